@@ -297,7 +297,7 @@ void OnTextChanged(HWND window, int id)
 void OnBrowse(HWND window)
 {
     AlarmRecord* r = Current();
-    if (!r)
+    if (!r || r->locked)
         return;
     char file[MAX_PATH] = "";
     if (strlen(r->path) >= 5)
@@ -317,8 +317,13 @@ void OnBrowse(HWND window)
         ofn.lpstrFilter = "Sound-Dateien (*.mp3)\0*.mp3;*.mp2\0Alle Dateien (*.*)\0*.*\0";
         ofn.lpstrDefExt = "mp3";
     }
-    if (AppGetOpenFileName(&ofn))
-        SetDlgItemTextA(window, IDC_ALARM_PATH, file);   // stored through its change notice
+    if (!AppGetOpenFileName(&ofn))
+        return;
+    lstrcpynA(r->path, file, sizeof(r->path));
+    Edited(r);
+    gEditor.refreshing = true;
+    SetDlgItemTextA(window, IDC_ALARM_PATH, r->path);
+    gEditor.refreshing = false;
 }
 
 void OnTest(HWND window)
