@@ -8,7 +8,9 @@ int ReadHttpBody(const HttpBodySource& source, int64_t expected, int64_t limit, 
 {
     if (sink.start && !sink.start(sink.context, expected, limit))
         return 0;
-    uint8_t block[HTTP_BLOCK_SIZE];
+    // The transport is asked for larger pieces than the sink takes: under Wine
+    // each call costs more than the bytes it moves.
+    uint8_t piece[HTTP_READ_SIZE];
     int64_t total = 0;
     for (;;) {
         if (source.expired && source.expired(source.context))
@@ -18,10 +20,9 @@ int ReadHttpBody(const HttpBodySource& source, int64_t expected, int64_t limit, 
             return 0;
         // Ask for no more than is there, so that a slow server cannot hold a
         // read past the operation's time.
-        uint32_t want = available > 0 && available < HTTP_BLOCK_SIZE ? available : HTTP_BLOCK_SIZE;
-        memset(block, 0, sizeof(block));
+        uint32_t want = available > 0 && available < HTTP_READ_SIZE ? available : HTTP_READ_SIZE;
         uint32_t count = 0;
-        if (!source.read(source.context, block, want, &count))
+        if (!source.read(source.context, piece, want, &count))
             return 0;
         if (count == 0)
             break;
@@ -30,8 +31,11 @@ int ReadHttpBody(const HttpBodySource& source, int64_t expected, int64_t limit, 
         total += count;
         if (total > limit || (expected >= 0 && total > expected))
             return 0;
-        if (!sink.block(sink.context, block, count))
-            return 0;
+        for (uint32_t at = 0; at < count; at += HTTP_BLOCK_SIZE) {
+            uint32_t n = count - at < HTTP_BLOCK_SIZE ? count - at : HTTP_BLOCK_SIZE;
+            if (!sink.block(sink.context, piece + at, n))
+                return 0;
+        }
     }
     return expected < 0 || total == expected ? 1 : 0;
 }

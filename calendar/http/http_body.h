@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#define HTTP_BLOCK_SIZE 1024
+#define HTTP_BLOCK_SIZE 1024    // what a sink gets at most at a time
+#define HTTP_READ_SIZE 16384    // what the transport is asked for at most
 #define HTTP_DEFAULT_LIMIT 2000000
 
 // What the transport hands over of one open request.
@@ -27,7 +28,8 @@ struct HttpBodySink {
     bool (*start)(void* context, int64_t expected, int64_t limit);
 };
 
-// Reads the body in blocks of at most HTTP_BLOCK_SIZE bytes. 1 only when it
+// Reads the body and hands it on in blocks of at most HTTP_BLOCK_SIZE bytes.
+// 1 only when it
 // arrived whole: exactly `expected` bytes when expected >= 0, else everything
 // up to the source's end; never more than limit bytes. Any failed query, read
 // or sink, and the end of time, give 0.
