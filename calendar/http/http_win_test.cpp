@@ -170,6 +170,24 @@ TEST_F(Download, ATargetWithoutAFolderFailsAndNothingIsLeft)
     EXPECT_FALSE(Exists(data_ + "x"));
 }
 
+std::vector<std::string>& Opened()
+{
+    static std::vector<std::string> opened;
+    return opened;
+}
+
+TEST_F(Download, ServerPagesOpenThroughTheUrlSeamAndNeverCut)
+{
+    Opened().clear();
+    gOpenUrlSink = [](const char* url) { Opened().push_back(url); };
+    SetServerBase("http://127.0.0.1:4711");
+    OpenServerPage("/r/goto.php", "P=KV840&V=3.3.0&L=2");
+    OpenServerPage("/r/goto.php", std::string(HTTP_URL_MAX, 'q').c_str());
+    gOpenUrlSink = nullptr;
+    const std::vector<std::string> expected = {"http://127.0.0.1:4711/r/goto.php?P=KV840&V=3.3.0&L=2"};
+    EXPECT_EQ(expected, Opened());
+}
+
 class Buffer : public HttpTest {};
 
 TEST_F(Buffer, TakesTheAnswerAsTextUpToItsSizeLessOne)
