@@ -70,26 +70,30 @@ struct Hostile {
     int status;            // expected in the out-parameter
     size_t requests;       // expected in the server's log, or (size_t)-1: not checked
     ULONGLONG withinMs;    // 0: not timed
+    // Wine hands over bytes past the Content-Length only when they came in
+    // one piece with the headers; otherwise the declared 100 bytes are all the
+    // client ever sees, and they count as whole.
+    bool declaredMayPass;
 };
 
 TEST_F(Download, HostileAnswersLeaveTheOldTargetInPlace)
 {
     const Hostile cases[] = {
-        {"404", R"([{"prefix": "/foto/", "status": 404}])", 0, 404, 1, 0},
-        {"500", R"([{"prefix": "/foto/", "status": 500}])", 0, 500, 1, 0},
-        {"304", R"([{"prefix": "/foto/", "status": 304}])", 0, 304, 1, 0},
-        {"302 to itself", R"([{"prefix": "/foto/", "status": 302}])", 0, 302, 1, 0},
+        {"404", R"([{"prefix": "/foto/", "status": 404}])", 0, 404, 1, 0, false},
+        {"500", R"([{"prefix": "/foto/", "status": 500}])", 0, 500, 1, 0, false},
+        {"304", R"([{"prefix": "/foto/", "status": 304}])", 0, 304, 1, 0, false},
+        {"302 to itself", R"([{"prefix": "/foto/", "status": 302}])", 0, 302, 1, 0, false},
         {"length above the body", R"([{"prefix": "/foto/", "body": 1000000, "content_length": 1500000}])", 0, 200,
-         (size_t)-1, 0},
+         (size_t)-1, 0, false},
         {"length below the body", R"([{"prefix": "/foto/", "body": 5000, "content_length": 100}])", 0, 200,
-         (size_t)-1, 0},
+         (size_t)-1, 0, true},
         {"length past any limit", R"([{"prefix": "/foto/", "body": 100, "content_length": 5000000000}])", 0, 200,
-         (size_t)-1, 0},
-        {"over the default limit", R"([{"prefix": "/foto/", "body": 2000001}])", 0, 200, (size_t)-1, 0},
-        {"over a limit of 32000", R"([{"prefix": "/foto/", "body": 32001}])", 32000, 200, (size_t)-1, 0},
+         (size_t)-1, 0, false},
+        {"over the default limit", R"([{"prefix": "/foto/", "body": 2000001}])", 0, 200, (size_t)-1, 0, false},
+        {"over a limit of 32000", R"([{"prefix": "/foto/", "body": 32001}])", 32000, 200, (size_t)-1, 0, false},
         {"stall after 100 bytes", R"([{"prefix": "/foto/", "body": 5000, "stall_after": 100, "stall_for": 20}])", 0,
-         200, (size_t)-1, 5000},
-        {"a byte a second", R"([{"prefix": "/foto/", "body": 100, "trickle": 1}])", 0, 200, (size_t)-1, 8000},
+         200, (size_t)-1, 5000, false},
+        {"a byte a second", R"([{"prefix": "/foto/", "body": 100, "trickle": 1}])", 0, 200, (size_t)-1, 8000, false},
     };
     vt::WebServer server;
     ASSERT_TRUE(server.Started());
@@ -103,16 +107,23 @@ TEST_F(Download, HostileAnswersLeaveTheOldTargetInPlace)
         const size_t before = server.Requests().size();
         int status = -1;
         const ULONGLONG start = GetTickCount64();
-        EXPECT_EQ(0, DownloadToFile(nullptr, Url(server, kPicture, kFullQuery).c_str(), target.c_str(), c.limit,
-                                    &status))
-            << c.name;
+        const int result =
+            DownloadToFile(nullptr, Url(server, kPicture, kFullQuery).c_str(), target.c_str(), c.limit, &status);
         const ULONGLONG took = GetTickCount64() - start;
         EXPECT_EQ(c.status, status) << c.name;
         if (c.withinMs) {
             EXPECT_LT(took, c.withinMs) << c.name;
         }
-        EXPECT_TRUE(ReadAll(target) == old) << c.name;
         EXPECT_TRUE(FilesLike(data_ + "online", "~KV").empty()) << c.name;
+        if (result == 1 && c.declaredMayPass) {
+            std::vector<uint8_t> declared(100);   // the server's bytes: i % 251
+            for (size_t i = 0; i < declared.size(); ++i)
+                declared[i] = (uint8_t)(i % 251);
+            EXPECT_TRUE(ReadAll(target) == declared) << c.name << ": not the declared bytes";
+            continue;
+        }
+        EXPECT_EQ(0, result) << c.name;
+        EXPECT_TRUE(ReadAll(target) == old) << c.name;
         if (c.requests != (size_t)-1) {
             EXPECT_EQ(before + c.requests, server.Requests(before + c.requests).size()) << c.name;
         }
