@@ -88,11 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int whole = ReceiveHttpBody(in, c, limit, out);
         Check((int64_t)got.size() <= limit);
         if (whole)
-            Check(got.size() == size - 9 && memcmp(got.data(), data + 9, got.size()) == 0);
+            Check(got.size() == size - 9 && (got.empty() || memcmp(got.data(), data + 9, got.size()) == 0));
 
-        char buffer[300];
+        char buffer[320];   // sizes 10..310
         TextBufferSink text;
-        StartTextBuffer(&text, buffer, (int)(data[1] % 32) * 10);
+        StartTextBuffer(&text, buffer, (int)(data[1] % 31 + 1) * 10);
         source.at = 0;
         HttpBodySink toText = {&text, AppendToTextBuffer, nullptr};
         if (ReceiveHttpBody(in, nullptr, HTTP_DEFAULT_LIMIT, toText))
