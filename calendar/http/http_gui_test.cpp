@@ -3,6 +3,8 @@
 // web server.
 #include "http/http_test_support.h"
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -82,6 +84,32 @@ TEST_F(ProxyDialog, ShowsTheNameInMemoryAndSavesOnlyWhenTicked)
     EXPECT_EQ(0, result);
     EXPECT_STREQ("u", gProxyUser);
     gProxyUser[0] = gProxyPassword[0] = 0;
+}
+
+class Progress : public HttpTest {};
+
+TEST_F(Progress, FollowsTheBlocksAndEndsFull)
+{
+    INITCOMMONCONTROLSEX init = {sizeof(init), ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&init);
+    HWND bar = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_POPUP, 0, 0, 200, 20, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, bar);
+    vt::WebServer server;
+    ASSERT_TRUE(server.Started());
+    SetServerBase(server.Base().c_str());
+    Serve(server, "A3\\abc.jpg", vt::RandomBytes(50000, 46));
+    char url[HTTP_URL_MAX + 1];
+    ASSERT_TRUE(ServerUrl("/foto/raridavezazezud.php", "A=3&B=abc.jpg&P=KV840", url, sizeof(url)));
+    EXPECT_EQ(1, DownloadToFile(bar, url, (data_ + "abc.jpg").c_str(), 0));
+    EXPECT_EQ(48, (int)SendMessageA(bar, PBM_GETRANGE, FALSE, 0));   // 50000 / 1024
+    EXPECT_EQ(48, (int)SendMessageA(bar, PBM_GETPOS, 0, 0));
+
+    // Without a length the range is the limit's.
+    ASSERT_TRUE(server.Control(R"([{"prefix": "/foto/", "content_length": null}])"));
+    EXPECT_EQ(1, DownloadToFile(bar, url, (data_ + "abc.jpg").c_str(), 64000));
+    EXPECT_EQ(62, (int)SendMessageA(bar, PBM_GETRANGE, FALSE, 0));   // 64000 / 1024
+    EXPECT_EQ(62, (int)SendMessageA(bar, PBM_GETPOS, 0, 0));
+    DestroyWindow(bar);
 }
 
 const uint8_t kJpegHead[] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0};
