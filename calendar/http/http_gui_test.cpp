@@ -233,7 +233,17 @@ TEST_F(Worker, ShutDownDuringASlowPassEndsItAfterAtMostOneMoreRequest)
     Sleep(4000);
     EXPECT_LE(server.Requests().size(), 2u);
     Sleep(2000);
-    EXPECT_LE(server.Requests().size(), 2u);
+    const size_t asked = server.Requests().size();
+    EXPECT_LE(asked, 2u);
+
+    // Its window gone, a new start registers nothing twice and runs a new worker.
+    HWND window = FindWindowA("DownThumbsThread", nullptr);
+    ASSERT_NE(nullptr, window);
+    EXPECT_TRUE(DestroyWindow(window));
+    SetShutdown(0);
+    ASSERT_TRUE(server.Control("[]"));
+    EXPECT_EQ(1, StartThumbnailDownload());
+    EXPECT_LT(asked, server.Requests(asked + 1).size());
 }
 
 }  // namespace
