@@ -224,12 +224,13 @@ def make_all(root):
     write(folder, 'fault_row5000.pcd', pack(grey, stream4=stream(tables4, [(0, 5000, [10] * 4)], 1024)))
     # A 4Base stream of zeros only: one table entry, then no sync at all.
     write(folder, 'zeros4.pcd', pack(grey) + bytes(4 * SECTOR) + bytes(8 * SECTOR))
-    # Both streams with a few rows in every plane, for cutting.
+    # Both streams with a few rows in every plane, each stream within one
+    # sector, for cutting.
     rng = random.Random(33)
-    keys16 = [[-3, -2, -1, 0, 1, 2, 3], [-2, 0, 2], [-1, 0, 1]]
-    rows16 = [(0, 40, [rng.choice(keys16[0]) for _ in range(3072)]), (2, 41, [rng.choice(keys16[1]) for _ in range(1536)]),
-              (3, 100, [rng.choice(keys16[2]) for _ in range(1536)]), (0, 2047, [1] * 3072)]
-    rows4 = [(0, 0, [10] * 1536), (0, 512, [rng.choice([10, 0]) for _ in range(1536)]), (0, 1023, [10] * 1536)]
+    keys16 = [[1, -3, -2, -1, 0, 2, 3], [-2, 0, 2], [-1, 0, 1]]
+    rows16 = [(0, 40, [rng.choice(keys16[0]) for _ in range(300)]), (2, 41, [rng.choice(keys16[1]) for _ in range(300)]),
+              (3, 100, [rng.choice(keys16[2]) for _ in range(300)]), (0, 2047, [1] * 3072)]
+    rows4 = [(0, 0, [10] * 1536), (0, 512, [rng.choice([10, 0]) for _ in range(300)]), (0, 1023, [10] * 1536)]
     write(folder, 'both_streams.pcd', pack(grey, stream4=stream(tables4, rows4, 1024),
                                             stream16=stream(keys16, rows16, 2048)))
 
