@@ -20,8 +20,14 @@
 
 namespace {
 
-int32_t BaseIndex() { return vb::Tiny() ? 1 : 3; }
-int32_t LargeIndex() { return vb::Tiny() ? 4 : 6; }
+int32_t BaseIndex()
+{
+    return vb::Tiny() ? 1 : 3;
+}
+int32_t LargeIndex()
+{
+    return vb::Tiny() ? 4 : 6;
+}
 
 // ImageMagick's pack of the photo (it scales to 768x512 itself).
 const std::vector<uint8_t>& MagickPack()
@@ -49,8 +55,9 @@ const std::vector<uint8_t>& StreamPack()
         if (FILE* f = std::fopen(path.c_str(), "rb")) {
             std::fclose(f);
         } else {
-            const std::string cmd = "mkdir -p \"$(dirname '" + path + "')\" && python3 '" VESKO_SOURCE_DIR
-                                    "/imaging/formats/pcd/gen_pcd.py' --bench '" + path + "'";
+            const std::string cmd = "mkdir -p \"$(dirname '" + path +
+                                    "')\" && python3 '" VESKO_SOURCE_DIR "/imaging/formats/pcd/gen_pcd.py' --bench '" +
+                                    path + "'";
             if (std::system(cmd.c_str()) != 0)
                 throw std::runtime_error("cannot make " + path);
         }

@@ -52,8 +52,7 @@ void CISPCDReader::ReadDIB(CISReadCall& call, uint32_t* width, uint32_t* height,
         *height = h;
 }
 
-extern "C" void* is5_ReadPCD(HISSRC source, uint32_t* width, uint32_t* height, int32_t resolutionIndex,
-                             uint32_t flags)
+extern "C" void* is5_ReadPCD(HISSRC source, uint32_t* width, uint32_t* height, int32_t resolutionIndex, uint32_t flags)
 {
     static const char kName[] = "is5_ReadPCD";
     return ISReadEntry(kName, source, true, 24, flags, {24}, [&](CISReadCall& call) {

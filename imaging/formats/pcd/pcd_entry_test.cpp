@@ -17,7 +17,10 @@ using pcdt::Bytes;
 using pcdt::Result;
 using pcdt::Source;
 
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+uint32_t Le32(const uint8_t* p)
+{
+    return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
+}
 
 // The packed DIB an R,G,B picture should give: bottom-up B,G,R rows padded
 // to 4 bytes after a 40-byte header.

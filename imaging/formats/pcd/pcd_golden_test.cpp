@@ -32,10 +32,12 @@ TEST_P(PcdGolden, StoredLevelsEqualImageMagicksPlanesThroughTheToneTable)
         EXPECT_EQ(level.width, r.width);
         EXPECT_EQ(level.height, r.height);
         ASSERT_EQ(want.size(), r.data.size()) << level.index;
-        EXPECT_EQ("", pcdt::Mismatches(r, [&](uint32_t x, uint32_t y, const uint8_t* p) {
-                      const uint8_t* q = &want[(size_t(y) * level.width + x) * 3];
-                      return p[0] == q[0] && p[1] == q[1] && p[2] == q[2];
-                  })) << "index " << level.index;
+        EXPECT_EQ("", pcdt::Mismatches(r,
+                                       [&](uint32_t x, uint32_t y, const uint8_t* p) {
+                                           const uint8_t* q = &want[(size_t(y) * level.width + x) * 3];
+                                           return p[0] == q[0] && p[1] == q[1] && p[2] == q[2];
+                                       }))
+            << "index " << level.index;
     }
 }
 

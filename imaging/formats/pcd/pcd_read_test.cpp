@@ -41,9 +41,11 @@ TEST_P(PcdRead, UniformPlanesGiveTheirColourAtEveryPixelAtTheSmallestAndLargestI
             EXPECT_EQ(s.width, r.width);
             EXPECT_EQ(s.height, r.height);
             EXPECT_EQ(size_t(s.width) * s.height * 3, r.data.size());
-            EXPECT_EQ("", pcdt::Mismatches(r, [&](uint32_t, uint32_t, const uint8_t* p) {
-                          return p[0] == c.rgb[0] && p[1] == c.rgb[1] && p[2] == c.rgb[2];
-                      })) << c.file << " index " << s.index;
+            EXPECT_EQ("", pcdt::Mismatches(r,
+                                           [&](uint32_t, uint32_t, const uint8_t* p) {
+                                               return p[0] == c.rgb[0] && p[1] == c.rgb[1] && p[2] == c.rgb[2];
+                                           }))
+                << c.file << " index " << s.index;
         }
     }
 }
@@ -53,7 +55,7 @@ TEST_P(PcdRead, EachIndexHasItsSizeAndOutOfRangeIndicesAreClamped)
     const struct {
         int32_t index;
         uint32_t width, height;
-    } kCases[] = {{2, 384, 256}, {3, 768, 512}, {4, 1536, 1024}, {5, 3072, 2048},
+    } kCases[] = {{2, 384, 256}, {3, 768, 512},  {4, 1536, 1024}, {5, 3072, 2048},
                   {0, 192, 128}, {-5, 192, 128}, {9, 6144, 4096}};
     for (const auto& c : kCases) {
         const Result r = pcdt::ReadFixture("uniform_128_100_200.pcd", GetParam(), c.index);
@@ -61,9 +63,9 @@ TEST_P(PcdRead, EachIndexHasItsSizeAndOutOfRangeIndicesAreClamped)
         EXPECT_EQ(0, r.status) << c.index;
         EXPECT_EQ(c.width, r.width) << c.index;
         EXPECT_EQ(c.height, r.height) << c.index;
-        EXPECT_EQ("", pcdt::Mismatches(r, [](uint32_t, uint32_t, const uint8_t* p) {
-                      return p[0] == 249 && p[1] == 147 && p[2] == 50;
-                  })) << c.index;
+        EXPECT_EQ("", pcdt::Mismatches(r, [](uint32_t, uint32_t,
+                                             const uint8_t* p) { return p[0] == 249 && p[1] == 147 && p[2] == 50; }))
+            << c.index;
     }
 }
 
@@ -87,11 +89,13 @@ TEST_P(PcdRead, TheOrientationByteTurnsThePictureUpright)
         ASSERT_EQ(c.height, r.height) << c.file;
         const uint32_t left = c.corner == kTopLeft || c.corner == kBottomLeft ? 0 : r.width - 16;
         const uint32_t top = c.corner == kTopLeft || c.corner == kTopRight ? 0 : r.height - 16;
-        EXPECT_EQ("", pcdt::Mismatches(r, [&](uint32_t x, uint32_t y, const uint8_t* p) {
-                      const bool inside = x >= left && x < left + 16 && y >= top && y < top + 16;
-                      const uint8_t want = inside ? 255 : 0;
-                      return p[0] == want && p[1] == want && p[2] == want;
-                  })) << c.file;
+        EXPECT_EQ("", pcdt::Mismatches(r,
+                                       [&](uint32_t x, uint32_t y, const uint8_t* p) {
+                                           const bool inside = x >= left && x < left + 16 && y >= top && y < top + 16;
+                                           const uint8_t want = inside ? 255 : 0;
+                                           return p[0] == want && p[1] == want && p[2] == want;
+                                       }))
+            << c.file;
     }
     const Result turned = pcdt::ReadFixture("block_o1.pcd", GetParam(), 3);
     ASSERT_TRUE(turned.made);

@@ -16,7 +16,10 @@ namespace pcdt {
 
 using Bytes = std::vector<uint8_t>;
 
-inline std::string FixturePath(const std::string& name) { return vt::FixturePath("pcd/" + name); }
+inline std::string FixturePath(const std::string& name)
+{
+    return vt::FixturePath("pcd/" + name);
+}
 
 inline Bytes Fixture(const std::string& name)
 {
@@ -27,7 +30,10 @@ inline Bytes Fixture(const std::string& name)
 
 enum class Source { kMemory, kFile };
 
-inline const char* Name(Source s) { return s == Source::kMemory ? "Memory" : "File"; }
+inline const char* Name(Source s)
+{
+    return s == Source::kMemory ? "Memory" : "File";
+}
 
 struct Result {
     bool made = false;
@@ -82,7 +88,10 @@ inline Result ReadFixture(const std::string& name, Source kind, int32_t index, u
     return r;
 }
 
-inline const uint8_t* Pixel(const Result& r, uint32_t x, uint32_t y) { return &r.data[(size_t(y) * r.width + x) * 3]; }
+inline const uint8_t* Pixel(const Result& r, uint32_t x, uint32_t y)
+{
+    return &r.data[(size_t(y) * r.width + x) * 3];
+}
 
 // Pixels where `want(x, y, rgb)` is false: at most a few are named.
 template <typename Want>
