@@ -2,11 +2,10 @@
 // ImageMagick writes from the photo, against Magick++ decoding the same bytes
 // as "x.pcd[3]"; and index 6 (64Base, 6144x4096) of a pack the test writer
 // (gen_pcd.py --bench) makes with corrections on every row of both streams,
-// whose rate in megapixels per second is in its label. Tiny mode reads
-// index 1 of the first and index 4 of the second.
+// with its rate in pixels per second. Tiny mode reads index 1 of the first
+// and index 4 of the second.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -119,19 +118,13 @@ void VeskoLarge(benchmark::State& state)
 {
     const std::vector<uint8_t>& file = StreamPack();
     uint32_t pixels = 0;
-    double seconds = 0;
-    int64_t reads = 0;
-    for (auto _ : state) {
-        const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state)
         if (!ReadOnce(state, file, LargeIndex(), &pixels))
             break;
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        ++reads;
-    }
-    char label[160];
-    std::snprintf(label, sizeof label, "is5_ReadPCD at index %d, both correction streams, from memory: %.1f MP/s",
-                  int(LargeIndex()), seconds > 0 ? double(pixels) * double(reads) / seconds / 1e6 : 0.0);
-    state.SetLabel(label);
+    // The rate in megapixels per second: tools/bench prints items as M items/s.
+    state.SetItemsProcessed(int64_t(state.iterations()) * pixels);
+    state.SetLabel("is5_ReadPCD at index " + std::to_string(LargeIndex()) +
+                   ", both correction streams, from memory; items are pixels");
 }
 
 #define READ_CASE(f) BENCHMARK(f)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()
