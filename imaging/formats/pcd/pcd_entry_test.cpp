@@ -2,6 +2,7 @@
 // packs, progress and cancel, and the in-place enlargement.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -215,6 +216,43 @@ TEST_P(PcdEntry, ProgressComesOncePerRowAndFalseCancels)
         EXPECT_EQ(0u, cancelled.width);
         EXPECT_EQ(1u, stop.calls.size());
     }
+}
+
+// isread as a user would run it: --page is the resolution index.
+std::string RunIsRead(const std::string& arguments)
+{
+#ifdef _WIN32
+    const std::string tool = vt::BuildPath("bin/isread.exe");
+#else
+    const std::string tool = vt::BuildPath("bin/isread");
+#endif
+    const std::string log = vt::BuildPath("pcd_test_isread.txt");
+    std::remove(log.c_str());
+    std::string command = "\"" + tool + "\" " + arguments + " > \"" + log + "\"";
+#ifdef _WIN32
+    command = "\"" + command + "\"";  // cmd /c strips one pair of quotes
+#endif
+    std::system(command.c_str());
+    Bytes bytes;
+    vt::ReadFileBytes(log, &bytes);
+    std::string text;
+    for (uint8_t b : bytes)
+        if (b != '\r')
+            text += static_cast<char>(b);
+    return text;
+}
+
+TEST(PcdIsRead, ThePageIsTheResolutionIndex)
+{
+    const std::string in = pcdt::FixturePath("im_plasma.pcd");
+    const std::string out = vt::BuildPath("pcd_test_isread.ppm");
+    std::remove(out.c_str());
+    EXPECT_EQ("status=0 w=384 h=256\n", RunIsRead("\"" + in + "\" \"" + out + "\" --entry ReadPCD --page 2"));
+    vt::Pnm got;
+    ASSERT_TRUE(vt::ReadPnm(out, &got));
+    EXPECT_EQ(384, got.width);
+    EXPECT_EQ(256, got.height);
+    EXPECT_TRUE(pcdt::Fixture("im_plasma_2.rgb") == got.pixels);
 }
 
 TEST(PcdUpsample, APlaneDoublesInPlaceWithRoundedMeans)
