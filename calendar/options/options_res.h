@@ -1,0 +1,73 @@
+// Resource ids of the options sheet and its general pages, shared by their
+// scripts and code.
+#pragma once
+
+#define IDD_SAVER_PAGE 104
+#define IDD_GENERAL_PAGE 110
+#define IDD_NOTES_PAGE 112
+#define IDD_ALARM_PAGE 113
+#define IDD_HOTKEYS_PAGE 114
+#define IDD_DESKTOP_PAGE 115
+#define IDD_ONLINE_PAGE 132
+
+// On every page: the main dialog's day icon.
+#define IDC_PAGE_DAYICON 1001
+
+// "Allgemein"
+#define IDC_GENERAL_ABOUT 1000
+#define IDC_GENERAL_AUTOSTART 1004
+#define IDC_GENERAL_HIDDEN1 1005
+#define IDC_GENERAL_HIDDEN2 1006
+#define IDC_GENERAL_AUTOEXIT 1007
+#define IDC_GENERAL_AUTOUPDATE 1009
+#define IDC_GENERAL_HOMEPAGE 1026
+#define IDC_GENERAL_VERSION 1028
+#define IDC_GENERAL_UPDATE 1620
+#define IDC_GENERAL_RESET 1621
+
+// "Notizen"
+#define IDC_NOTES_PATHLABEL 1112
+#define IDC_NOTES_PATH 1113
+#define IDC_NOTES_BROWSE 1114
+#define IDC_NOTES_FONT 1115
+#define IDC_NOTES_ICON 1116
+#define IDC_NOTES_ALPHALABEL 1117
+#define IDC_NOTES_TOP 1664
+#define IDC_NOTES_STARTNEW 1687
+#define IDC_NOTES_ALPHA 1688
+
+// "Wecker"
+#define IDC_ALARM_FILELABEL 1324
+#define IDC_ALARM_FILE 1325
+#define IDC_ALARM_BROWSE 1326
+#define IDC_ALARM_AUTODELETE 1327
+#define IDC_ALARM_SNOOZELABEL 1328
+#define IDC_ALARM_SNOOZE 1329
+#define IDC_ALARM_ICON 1330
+#define IDC_ALARM_DEVICELABEL 1331
+#define IDC_ALARM_VOLUMELABEL 1332
+#define IDC_ALARM_VOLUME 1333
+#define IDC_ALARM_DEVICE 1662
+
+// "Hotkeys": per row a label, a modifier combo, a key combo and a check box.
+#define IDC_HOTKEYS_ICON 1129
+#define IDC_HK0_LABEL 1121
+#define IDC_HK0_MODIFIER 1118
+#define IDC_HK0_KEY 1119
+#define IDC_HK0_ACTIVE 1120
+#define IDC_HK1_LABEL 1125
+#define IDC_HK1_MODIFIER 1122
+#define IDC_HK1_KEY 1123
+#define IDC_HK1_ACTIVE 1124
+#define IDC_HK2_LABEL 1130
+#define IDC_HK2_MODIFIER 1126
+#define IDC_HK2_KEY 1127
+#define IDC_HK2_ACTIVE 1128
+#define IDC_HK3_LABEL 1134
+#define IDC_HK3_MODIFIER 1131
+#define IDC_HK3_KEY 1132
+#define IDC_HK3_ACTIVE 1133
+#define IDC_HK4_LABEL 1138
+#define IDC_HK4_MODIFIER 1135
+#define IDC_HK4_KEY 1136
+#define IDC_HK4_ACTIVE 1137
