@@ -17,13 +17,31 @@ function(vesko_collect_sources out dir)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# One resource script that includes every *.rc of `dir`, for one resource
+# compile: windres numbers the images of each ICON from 1 in every run, so
+# scripts compiled apart give their icons the same image ids and the linker
+# keeps one set of images for all of them.
+function(vesko_combined_resources out target dir)
+  file(GLOB_RECURSE resources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.rc)
+  set(all_rc ${CMAKE_BINARY_DIR}/${target}_resources.rc)
+  set(text "// Made by CMake: every resource script of ${dir}/.\n")
+  foreach(rc ${resources})
+    string(APPEND text "#include \"${rc}\"\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${all_rc} CONTENT "${text}")
+  file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*/res/* ${CMAKE_SOURCE_DIR}/${dir}/*/assets/*
+       ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+  set_source_files_properties(${all_rc} PROPERTIES OBJECT_DEPENDS "${resources};${inputs}")
+  set(${out} ${all_rc} PARENT_SCOPE)
+endfunction()
+
 function(vesko_add_program target dir output)
   file(GLOB_RECURSE entry CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*winmain_win.cpp)
   if(NOT entry)
     return()
   endif()
-  file(GLOB_RECURSE resources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.rc)
-  add_executable(${target} WIN32 ${entry} ${resources})
+  vesko_combined_resources(all_rc ${target} ${dir})
+  add_executable(${target} WIN32 ${entry} ${all_rc})
   target_link_libraries(${target} PRIVATE ${dir}_core)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${output} SUFFIX ""
                                              RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

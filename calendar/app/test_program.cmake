@@ -12,7 +12,7 @@
 #    for English (United States); discovery runs it under the German one.
 if(VESKO_WINDOWS AND TARGET vesko)
   file(GLOB_RECURSE vesko_test_entry CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/calendar/*winmain_win.cpp)
-  file(GLOB_RECURSE vesko_test_resources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/calendar/*.rc)
+  vesko_combined_resources(vesko_test_resources vesko_test calendar)
   add_executable(vesko_test WIN32 ${vesko_test_entry} ${vesko_test_resources})
   target_compile_definitions(vesko_test PRIVATE VESKO_TEST_BUILD)
   target_link_libraries(vesko_test PRIVATE calendar_core)

@@ -38,13 +38,13 @@ void ShowSnoozeText(HWND page)
 {
     char text[512];
     snprintf(text, sizeof(text), IntFormat("ALARM", "SNOOZETIME", "&Snooze-Zeit (%d Minuten):"),
-             TrackbarPosition(page, IDC_ALARM_SNOOZE));
-    SetDlgItemTextA(page, IDC_ALARM_SNOOZELABEL, text);
+             TrackbarPosition(page, IDC_OPTALARM_SNOOZE));
+    SetDlgItemTextA(page, IDC_OPTALARM_SNOOZELABEL, text);
 }
 
 void FillDevices(HWND page)
 {
-    HWND combo = GetDlgItem(page, IDC_ALARM_DEVICE);
+    HWND combo = GetDlgItem(page, IDC_OPTALARM_DEVICE);
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
     int count = 0;
     char name[256];
@@ -62,39 +62,39 @@ void FillDevices(HWND page)
 void OnInitDialog(HWND page)
 {
     LoadSoundSettings();
-    CheckDlgButton(page, IDC_ALARM_AUTODELETE, gAlarmAutoDelete ? BST_CHECKED : BST_UNCHECKED);
-    SendDlgItemMessageA(page, IDC_ALARM_FILE, EM_LIMITTEXT, MAX_PATH, 0);
-    SetDlgItemTextA(page, IDC_ALARM_FILE, gSettings.AlarmFile);
+    CheckDlgButton(page, IDC_OPTALARM_AUTODELETE, gAlarmAutoDelete ? BST_CHECKED : BST_UNCHECKED);
+    SendDlgItemMessageA(page, IDC_OPTALARM_FILE, EM_LIMITTEXT, MAX_PATH, 0);
+    SetDlgItemTextA(page, IDC_OPTALARM_FILE, gSettings.AlarmFile);
     lstrcpynA(gOpenedAlarmFile, gSettings.AlarmFile, MAX_PATH);
     gOpenedSnooze = gSettings.Snooze;
-    SetUpTrackbar(GetDlgItem(page, IDC_ALARM_SNOOZE), kSnoozeMin, kSnoozeMax, 5, gSettings.Snooze, 5);
-    SetUpTrackbar(GetDlgItem(page, IDC_ALARM_VOLUME), 0, 100, 10, gSettings.SndVolume, 10);
+    SetUpTrackbar(GetDlgItem(page, IDC_OPTALARM_SNOOZE), kSnoozeMin, kSnoozeMax, 5, gSettings.Snooze, 5);
+    SetUpTrackbar(GetDlgItem(page, IDC_OPTALARM_VOLUME), 0, 100, 10, gSettings.SndVolume, 10);
     if (gSoundLoaded) {
         FillDevices(page);
     } else {
-        for (int id : {IDC_ALARM_DEVICE, IDC_ALARM_VOLUME, IDC_ALARM_DEVICELABEL, IDC_ALARM_VOLUMELABEL})
+        for (int id : {IDC_OPTALARM_DEVICE, IDC_OPTALARM_VOLUME, IDC_OPTALARM_DEVICELABEL, IDC_OPTALARM_VOLUMELABEL})
             EnableWindow(GetDlgItem(page, id), FALSE);
     }
     int width, height;
     PageSize(page, &width, &height);
-    gAlarmIcon = ShowPageIcon(page, IDC_ALARM_ICON, "WECKER", width - 32 - 16, height - 32 - 5);
+    gAlarmIcon = ShowPageIcon(page, IDC_OPTALARM_ICON, "WECKER", width - 32 - 16, height - 32 - 5);
     ShowPageDayIcon(page, &gDayIcon);
 }
 
 void OnSetActive(HWND page)
 {
-    SetDlgItemTextA(page, IDC_ALARM_FILE, gSettings.AlarmFile);
+    SetDlgItemTextA(page, IDC_OPTALARM_FILE, gSettings.AlarmFile);
     ShowSnoozeText(page);
-    SetPageText(page, IDC_ALARM_FILELABEL, "ALARM", "TERMINDATEI", "Termindatei:");
-    SetPageText(page, IDC_ALARM_AUTODELETE, "ALARM", "AUTODELETE", "&Alte Termine automatisch l\xf6schen");
-    SetPageText(page, IDC_ALARM_DEVICELABEL, "ALARM", "SNDDEVICE", "Soundwiedergabe:");
-    SetPageText(page, IDC_ALARM_VOLUMELABEL, "ALARM", "SNDVOLUME", "&Lautst\xe4rke:");
+    SetPageText(page, IDC_OPTALARM_FILELABEL, "ALARM", "TERMINDATEI", "Termindatei:");
+    SetPageText(page, IDC_OPTALARM_AUTODELETE, "ALARM", "AUTODELETE", "&Alte Termine automatisch l\xf6schen");
+    SetPageText(page, IDC_OPTALARM_DEVICELABEL, "ALARM", "SNDDEVICE", "Soundwiedergabe:");
+    SetPageText(page, IDC_OPTALARM_VOLUMELABEL, "ALARM", "SNDVOLUME", "&Lautst\xe4rke:");
 }
 
 void ChooseFile(HWND page)
 {
     char file[MAX_PATH];
-    GetDlgItemTextA(page, IDC_ALARM_FILE, file, MAX_PATH);
+    GetDlgItemTextA(page, IDC_OPTALARM_FILE, file, MAX_PATH);
     OPENFILENAMEA request = {};
     request.lStructSize = sizeof(request);
     request.hwndOwner = page;
@@ -107,7 +107,7 @@ void ChooseFile(HWND page)
         return;
     file[MAX_PATH - 1] = 0;
     lstrcpynA(gSettings.AlarmFile, file, MAX_PATH);
-    SetDlgItemTextA(page, IDC_ALARM_FILE, file);
+    SetDlgItemTextA(page, IDC_OPTALARM_FILE, file);
     MarkPageChanged(page);
 }
 
@@ -115,17 +115,17 @@ void OnApply(HWND page)
 {
     CloseSound();
     char typed[MAX_PATH], file[MAX_PATH];
-    GetDlgItemTextA(page, IDC_ALARM_FILE, typed, MAX_PATH);
+    GetDlgItemTextA(page, IDC_OPTALARM_FILE, typed, MAX_PATH);
     TrimAlarmFilePath(typed, file, sizeof(file));
     // An emptied field keeps the file in use.
     if (file[0])
         lstrcpynA(gSettings.AlarmFile, file, MAX_PATH);
-    gAlarmAutoDelete = IsDlgButtonChecked(page, IDC_ALARM_AUTODELETE) == BST_CHECKED;
-    int snooze = TrackbarPosition(page, IDC_ALARM_SNOOZE);
+    gAlarmAutoDelete = IsDlgButtonChecked(page, IDC_OPTALARM_AUTODELETE) == BST_CHECKED;
+    int snooze = TrackbarPosition(page, IDC_OPTALARM_SNOOZE);
     gSettings.Snooze = snooze < kSnoozeMin ? kSnoozeMin : snooze;
-    gSettings.SndVolume = TrackbarPosition(page, IDC_ALARM_VOLUME);
+    gSettings.SndVolume = TrackbarPosition(page, IDC_OPTALARM_VOLUME);
     // No device listed (no sound library): the stored device stays.
-    LRESULT selection = SendDlgItemMessageA(page, IDC_ALARM_DEVICE, CB_GETCURSEL, 0, 0);
+    LRESULT selection = SendDlgItemMessageA(page, IDC_OPTALARM_DEVICE, CB_GETCURSEL, 0, 0);
     if (selection != CB_ERR)
         gSettings.SndDevice = (int)selection + 1;
     SaveSettings();
@@ -134,17 +134,17 @@ void OnApply(HWND page)
         lstrcpynA(gOpenedAlarmFile, gSettings.AlarmFile, MAX_PATH);
     }
     gOpenedSnooze = gSettings.Snooze;
-    SetDlgItemTextA(page, IDC_ALARM_FILE, gSettings.AlarmFile);
+    SetDlgItemTextA(page, IDC_OPTALARM_FILE, gSettings.AlarmFile);
     gSoundLoaded = LoadSoundLibrary();
 }
 
 void OnTrackbar(HWND page, HWND trackbar)
 {
-    if (trackbar == GetDlgItem(page, IDC_ALARM_SNOOZE)) {
-        gSettings.Snooze = TrackbarPosition(page, IDC_ALARM_SNOOZE);
+    if (trackbar == GetDlgItem(page, IDC_OPTALARM_SNOOZE)) {
+        gSettings.Snooze = TrackbarPosition(page, IDC_OPTALARM_SNOOZE);
         ShowSnoozeText(page);
-    } else if (trackbar == GetDlgItem(page, IDC_ALARM_VOLUME)) {
-        gSettings.SndVolume = TrackbarPosition(page, IDC_ALARM_VOLUME);
+    } else if (trackbar == GetDlgItem(page, IDC_OPTALARM_VOLUME)) {
+        gSettings.SndVolume = TrackbarPosition(page, IDC_OPTALARM_VOLUME);
     } else {
         return;
     }
@@ -154,19 +154,19 @@ void OnTrackbar(HWND page, HWND trackbar)
 void OnCommand(HWND page, int id, int code)
 {
     switch (id) {
-    case IDC_ALARM_BROWSE:
+    case IDC_OPTALARM_BROWSE:
         if (code == BN_CLICKED)
             ChooseFile(page);
         break;
-    case IDC_ALARM_AUTODELETE:
+    case IDC_OPTALARM_AUTODELETE:
         if (code == BN_CLICKED)
             MarkPageChanged(page);
         break;
-    case IDC_ALARM_FILE:
+    case IDC_OPTALARM_FILE:
         if (code == EN_CHANGE && SendDlgItemMessageA(page, id, EM_GETMODIFY, 0, 0))
             MarkPageChanged(page);
         break;
-    case IDC_ALARM_DEVICE:
+    case IDC_OPTALARM_DEVICE:
         if (code == CBN_SELCHANGE)
             MarkPageChanged(page);
         break;

@@ -25,9 +25,9 @@ HICON gDayIcon = nullptr;
 
 void ShowChecks(HWND page)
 {
-    CheckDlgButton(page, IDC_GENERAL_AUTOSTART, gSettings.AutoStart ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(page, IDC_GENERAL_AUTOEXIT, gSettings.AutoExit ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(page, IDC_GENERAL_AUTOUPDATE, gSettings.AutoUpdate ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(page, IDC_OPTGEN_AUTOSTART, gSettings.AutoStart ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(page, IDC_OPTGEN_AUTOEXIT, gSettings.AutoExit ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(page, IDC_OPTGEN_AUTOUPDATE, gSettings.AutoUpdate ? BST_CHECKED : BST_UNCHECKED);
 }
 
 bool EndsWithJpg(const char* name)
@@ -88,39 +88,39 @@ void OnInitDialog(HWND page)
 {
     ShowChecks(page);
     SetAutoStart(gSettings.AutoStart);
-    ShowWindow(GetDlgItem(page, IDC_GENERAL_HIDDEN1), SW_HIDE);
-    ShowWindow(GetDlgItem(page, IDC_GENERAL_HIDDEN2), SW_HIDE);
+    ShowWindow(GetDlgItem(page, IDC_OPTGEN_HIDDEN1), SW_HIDE);
+    ShowWindow(GetDlgItem(page, IDC_OPTGEN_HIDDEN2), SW_HIDE);
     ShowPageDayIcon(page, &gDayIcon);
 }
 
 void OnSetActive(HWND page)
 {
-    SetPageText(page, IDC_GENERAL_RESET, "CONFIG", "RESET", "Reset");
-    SetPageText(page, IDC_GENERAL_AUTOUPDATE, "CONFIG", "AUTOUPDATE", "automatisch nach neuer Version suchen");
-    SetPageText(page, IDC_GENERAL_UPDATE, "CONFIG", "UPDATE", "Update vorhanden?");
-    ShowWindow(GetDlgItem(page, IDC_GENERAL_UPDATE), SW_SHOW);
-    SetPageText(page, IDC_GENERAL_AUTOSTART, "MAIN", "AUTOSTART", "automatisch &starten");
-    SetPageText(page, IDC_GENERAL_AUTOEXIT, "MAIN", "AUTOEXIT", "automatisch &beenden");
+    SetPageText(page, IDC_OPTGEN_RESET, "CONFIG", "RESET", "Reset");
+    SetPageText(page, IDC_OPTGEN_AUTOUPDATE, "CONFIG", "AUTOUPDATE", "automatisch nach neuer Version suchen");
+    SetPageText(page, IDC_OPTGEN_UPDATE, "CONFIG", "UPDATE", "Update vorhanden?");
+    ShowWindow(GetDlgItem(page, IDC_OPTGEN_UPDATE), SW_SHOW);
+    SetPageText(page, IDC_OPTGEN_AUTOSTART, "MAIN", "AUTOSTART", "automatisch &starten");
+    SetPageText(page, IDC_OPTGEN_AUTOEXIT, "MAIN", "AUTOEXIT", "automatisch &beenden");
 }
 
 void OnApply(HWND page)
 {
-    gSettings.AutoStart = IsDlgButtonChecked(page, IDC_GENERAL_AUTOSTART) == BST_CHECKED;
+    gSettings.AutoStart = IsDlgButtonChecked(page, IDC_OPTGEN_AUTOSTART) == BST_CHECKED;
     SetAutoStart(gSettings.AutoStart);
-    gSettings.AutoUpdate = IsDlgButtonChecked(page, IDC_GENERAL_AUTOUPDATE) == BST_CHECKED;
-    gSettings.AutoExit = IsDlgButtonChecked(page, IDC_GENERAL_AUTOEXIT) == BST_CHECKED;
+    gSettings.AutoUpdate = IsDlgButtonChecked(page, IDC_OPTGEN_AUTOUPDATE) == BST_CHECKED;
+    gSettings.AutoExit = IsDlgButtonChecked(page, IDC_OPTGEN_AUTOEXIT) == BST_CHECKED;
     SaveSettings();
 }
 
 void OnCommand(HWND page, int id)
 {
     switch (id) {
-    case IDC_GENERAL_UPDATE: OpenServerPage("/version/ver.php", kServerQuery); break;
-    case IDC_GENERAL_HOMEPAGE: OpenServerPage("/r/goto.php", kServerQuery); break;
-    case IDC_GENERAL_RESET: ResetAll(page); break;
-    case IDC_GENERAL_AUTOSTART:
-    case IDC_GENERAL_AUTOEXIT:
-    case IDC_GENERAL_AUTOUPDATE: MarkPageChanged(page); break;
+    case IDC_OPTGEN_UPDATE: OpenServerPage("/version/ver.php", kServerQuery); break;
+    case IDC_OPTGEN_HOMEPAGE: OpenServerPage("/r/goto.php", kServerQuery); break;
+    case IDC_OPTGEN_RESET: ResetAll(page); break;
+    case IDC_OPTGEN_AUTOSTART:
+    case IDC_OPTGEN_AUTOEXIT:
+    case IDC_OPTGEN_AUTOUPDATE: MarkPageChanged(page); break;
     }
 }
 

@@ -22,11 +22,11 @@ struct Row {
     const char* text;
 };
 const Row kRows[HOTKEY_COUNT] = {
-    {IDC_HK0_LABEL, IDC_HK0_MODIFIER, IDC_HK0_KEY, IDC_HK0_ACTIVE, "DESKTOP", "Desktop&kalender neu aufbauen:"},
-    {IDC_HK1_LABEL, IDC_HK1_MODIFIER, IDC_HK1_KEY, IDC_HK1_ACTIVE, "TERMINE", "&Termine bearbeiten:"},
-    {IDC_HK2_LABEL, IDC_HK2_MODIFIER, IDC_HK2_KEY, IDC_HK2_ACTIVE, "NOTIZ", "&Neue Notiz:"},
-    {IDC_HK3_LABEL, IDC_HK3_MODIFIER, IDC_HK3_KEY, IDC_HK3_ACTIVE, "MONKAL", "&Monatskalender:"},
-    {IDC_HK4_LABEL, IDC_HK4_MODIFIER, IDC_HK4_KEY, IDC_HK4_ACTIVE, "RECHNER", "&Rechner:"},
+    {IDC_OPTHK0_LABEL, IDC_OPTHK0_MODIFIER, IDC_OPTHK0_KEY, IDC_OPTHK0_ACTIVE, "DESKTOP", "Desktop&kalender neu aufbauen:"},
+    {IDC_OPTHK1_LABEL, IDC_OPTHK1_MODIFIER, IDC_OPTHK1_KEY, IDC_OPTHK1_ACTIVE, "TERMINE", "&Termine bearbeiten:"},
+    {IDC_OPTHK2_LABEL, IDC_OPTHK2_MODIFIER, IDC_OPTHK2_KEY, IDC_OPTHK2_ACTIVE, "NOTIZ", "&Neue Notiz:"},
+    {IDC_OPTHK3_LABEL, IDC_OPTHK3_MODIFIER, IDC_OPTHK3_KEY, IDC_OPTHK3_ACTIVE, "MONKAL", "&Monatskalender:"},
+    {IDC_OPTHK4_LABEL, IDC_OPTHK4_MODIFIER, IDC_OPTHK4_KEY, IDC_OPTHK4_ACTIVE, "RECHNER", "&Rechner:"},
 };
 
 HICON gDayIcon = nullptr;
@@ -55,7 +55,7 @@ void OnInitDialog(HWND page)
     }
     int width, height;
     PageSize(page, &width, &height);
-    gKeyIcon = ShowPageIcon(page, IDC_HOTKEYS_ICON, "HOTKEYS", width - 32 + 16, height - 32 + 5);
+    gKeyIcon = ShowPageIcon(page, IDC_OPTHK_ICON, "HOTKEYS", width - 32 + 16, height - 32 + 5);
     ShowPageDayIcon(page, &gDayIcon);
 }
 

@@ -32,7 +32,7 @@ void ApplyAlphaToWindows()
 
 void TakeTrackbar(HWND page)
 {
-    int position = (int)SendDlgItemMessageA(page, IDC_NOTES_ALPHA, TBM_GETPOS, 0, 0);
+    int position = (int)SendDlgItemMessageA(page, IDC_OPTNOTES_ALPHA, TBM_GETPOS, 0, 0);
     gSettings.TransparenzNotiz = position;
     gSettings.TransparenzMonat = position;
 }
@@ -41,23 +41,23 @@ void OnInitDialog(HWND page)
 {
     gOpenedNoteAlpha = gSettings.TransparenzNotiz;
     gOpenedMonthAlpha = gSettings.TransparenzMonat;
-    SetUpTrackbar(GetDlgItem(page, IDC_NOTES_ALPHA), 20, 100, 20, gSettings.TransparenzNotiz, 20);
-    SendDlgItemMessageA(page, IDC_NOTES_PATH, EM_LIMITTEXT, MAX_PATH, 0);
-    SetDlgItemTextA(page, IDC_NOTES_PATH, gSettings.NotePath);
+    SetUpTrackbar(GetDlgItem(page, IDC_OPTNOTES_ALPHA), 20, 100, 20, gSettings.TransparenzNotiz, 20);
+    SendDlgItemMessageA(page, IDC_OPTNOTES_PATH, EM_LIMITTEXT, MAX_PATH, 0);
+    SetDlgItemTextA(page, IDC_OPTNOTES_PATH, gSettings.NotePath);
     int width, height;
     PageSize(page, &width, &height);
-    gNoteIcon = ShowPageIcon(page, IDC_NOTES_ICON, "ZETTEL", width - 32 - 5, height - 32 + 30);
+    gNoteIcon = ShowPageIcon(page, IDC_OPTNOTES_ICON, "ZETTEL", width - 32 - 5, height - 32 + 30);
     ShowPageDayIcon(page, &gDayIcon);
 }
 
 void OnSetActive(HWND page)
 {
-    SetPageText(page, IDC_NOTES_PATHLABEL, "NOTES", "LBLNOTEPATH", "&Ordner f\xfcr Notizen:");
-    SetPageText(page, IDC_NOTES_FONT, "NOTES", "NOTEFONT", "Schri&ftart");
-    SetPageText(page, IDC_NOTES_TOP, "NOTES", "NOTETOP", "Immer im &Vordergrund");
-    SetPageText(page, IDC_NOTES_ALPHALABEL, "NOTES", "TRANSPARENZ", "&Transparenz:");
-    CheckDlgButton(page, IDC_NOTES_TOP, gSettings.NoteTop ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(page, IDC_NOTES_STARTNEW, gSettings.NoteStartNew ? BST_CHECKED : BST_UNCHECKED);
+    SetPageText(page, IDC_OPTNOTES_PATHLABEL, "NOTES", "LBLNOTEPATH", "&Ordner f\xfcr Notizen:");
+    SetPageText(page, IDC_OPTNOTES_FONT, "NOTES", "NOTEFONT", "Schri&ftart");
+    SetPageText(page, IDC_OPTNOTES_TOP, "NOTES", "NOTETOP", "Immer im &Vordergrund");
+    SetPageText(page, IDC_OPTNOTES_ALPHALABEL, "NOTES", "TRANSPARENZ", "&Transparenz:");
+    CheckDlgButton(page, IDC_OPTNOTES_TOP, gSettings.NoteTop ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(page, IDC_OPTNOTES_STARTNEW, gSettings.NoteStartNew ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void BrowseNotesFolder(HWND page)
@@ -67,7 +67,7 @@ void BrowseNotesFolder(HWND page)
     if (!BrowseForFolder(page, title, folder, MAX_PATH) || !folder[0])
         return;
     EndFolderWithBackslash(folder, sizeof(folder));
-    SetDlgItemTextA(page, IDC_NOTES_PATH, folder);
+    SetDlgItemTextA(page, IDC_OPTNOTES_PATH, folder);
     MarkPageChanged(page);
 }
 
@@ -96,11 +96,11 @@ void ChooseNoteFont(HWND page)
 void OnApply(HWND page)
 {
     char folder[MAX_PATH];
-    GetDlgItemTextA(page, IDC_NOTES_PATH, folder, MAX_PATH);
+    GetDlgItemTextA(page, IDC_OPTNOTES_PATH, folder, MAX_PATH);
     EndFolderWithBackslash(folder, sizeof(folder));
     // As at start: a folder too short to be one is the data folder.
     lstrcpynA(gSettings.NotePath, lstrlenA(folder) < 3 ? gSettings.DataFolder : folder, MAX_PATH);
-    SetDlgItemTextA(page, IDC_NOTES_PATH, gSettings.NotePath);
+    SetDlgItemTextA(page, IDC_OPTNOTES_PATH, gSettings.NotePath);
     TakeTrackbar(page);
     SaveSettings();
     SaveNoteFont();
@@ -111,27 +111,27 @@ void OnApply(HWND page)
 void OnCommand(HWND page, int id, int code)
 {
     switch (id) {
-    case IDC_NOTES_BROWSE:
+    case IDC_OPTNOTES_BROWSE:
         if (code == BN_CLICKED)
             BrowseNotesFolder(page);
         break;
-    case IDC_NOTES_FONT:
+    case IDC_OPTNOTES_FONT:
         if (code == BN_CLICKED)
             ChooseNoteFont(page);
         break;
-    case IDC_NOTES_TOP:
+    case IDC_OPTNOTES_TOP:
         if (code == BN_CLICKED) {
             gSettings.NoteTop = IsDlgButtonChecked(page, id) == BST_CHECKED;
             MarkPageChanged(page);
         }
         break;
-    case IDC_NOTES_STARTNEW:
+    case IDC_OPTNOTES_STARTNEW:
         if (code == BN_CLICKED) {
             gSettings.NoteStartNew = IsDlgButtonChecked(page, id) == BST_CHECKED;
             MarkPageChanged(page);
         }
         break;
-    case IDC_NOTES_PATH:
+    case IDC_OPTNOTES_PATH:
         if (code == EN_CHANGE && SendDlgItemMessageA(page, id, EM_GETMODIFY, 0, 0))
             MarkPageChanged(page);
         break;
@@ -159,7 +159,7 @@ INT_PTR CALLBACK NotesPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lP
         OnCommand(page, LOWORD(wParam), HIWORD(wParam));
         return TRUE;
     case WM_HSCROLL:
-        if ((HWND)lParam == GetDlgItem(page, IDC_NOTES_ALPHA)) {
+        if ((HWND)lParam == GetDlgItem(page, IDC_OPTNOTES_ALPHA)) {
             TakeTrackbar(page);
             ApplyAlphaToWindows();
             MarkPageChanged(page);

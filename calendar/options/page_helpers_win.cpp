@@ -15,7 +15,7 @@ void ShowPageDayIcon(HWND page, HICON* slot)
     GetClockTime(&now);
     bool weekend = now.wDayOfWeek == 0 || now.wDayOfWeek == 6;
     if (HICON icon = CreateDayIcon(now.wDay, weekend ? 255 : 0)) {
-        SendDlgItemMessageA(page, IDC_PAGE_DAYICON, STM_SETIMAGE, IMAGE_ICON, (LPARAM)icon);
+        SendDlgItemMessageA(page, IDC_OPT_DAYICON, STM_SETIMAGE, IMAGE_ICON, (LPARAM)icon);
         if (*slot)
             DestroyIcon(*slot);
         *slot = icon;
