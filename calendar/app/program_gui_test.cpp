@@ -332,6 +332,12 @@ TEST_F(Program, OptionsButtonShowsTheSheetAndCancelChangesNothing)
                         10000));
     EXPECT_TRUE(GetWindowLongA(sheet, GWL_STYLE) & WS_SYSMENU);
     EXPECT_FALSE(IsWindowVisible(window));
+    // Whole on the screen, though the main dialog sat in the corner.
+    RECT r, work;
+    GetWindowRect(sheet, &r);
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_TRUE(r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom)
+        << r.left << "," << r.top << " " << r.right << "," << r.bottom;
     vt::Pnm shot;
     EXPECT_TRUE(vt::TakeScreenshot(vt::BuildPath("screenshots/calendar_options_sheet.png"), &shot));
 
