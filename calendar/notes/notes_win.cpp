@@ -169,9 +169,30 @@ void IoNow(void*, int* year, int* month, int* day, int* hour, int* minute)
 
 const NoteIo kIo = {nullptr, IoTextEmpty, IoWrite, IoRemove, IoExists, IoNow};
 
+// Each picture loaded once: from a module loaded as a data file (the tests)
+// every LoadIconA makes a new icon.
+HICON Picture(const char* name)
+{
+    struct Loaded {
+        HINSTANCE from;
+        const char* name;
+        HICON icon;
+    };
+    static Loaded loaded[16];
+    for (Loaded& l : loaded) {
+        if (l.icon && l.from == gInstance && strcmp(l.name, name) == 0)
+            return l.icon;
+        if (!l.icon) {
+            l = {gInstance, name, LoadIconA(gInstance, name)};
+            return l.icon;
+        }
+    }
+    return LoadIconA(gInstance, name);
+}
+
 void SetPicture(HWND window, int id, const char* name)
 {
-    if (HICON icon = LoadIconA(gInstance, name))
+    if (HICON icon = Picture(name))
         SendDlgItemMessageA(window, id, STM_SETICON, (WPARAM)icon, 0);
 }
 
@@ -309,7 +330,7 @@ void OnInitDialog(HWND window)
     SetPicture(window, IDC_NOTE_CLOSE, "NOTE_EXIT");
     SendMessageA(edit, EM_SETLIMITTEXT, NOTE_TEXT_LIMIT, 0);
     gEditProc = (WNDPROC)SetWindowLongPtrA(edit, GWLP_WNDPROC, (LONG_PTR)NoteEditKeyProc);
-    SendMessageA(window, WM_SETICON, ICON_BIG, (LPARAM)LoadIconA(gInstance, "NOTE_EDIT"));
+    SendMessageA(window, WM_SETICON, ICON_BIG, (LPARAM)Picture("NOTE_EDIT"));
     SendMessageA(window, WM_SETICON, ICON_SMALL,
                  (LPARAM)LoadImageA(gInstance, "NOTE_EDIT", IMAGE_ICON, 16, 16, LR_SHARED));
 
@@ -524,9 +545,10 @@ LRESULT CALLBACK NotesOwnerWindowProc(HWND window, UINT message, WPARAM wParam, 
     case WM_APP_SHOWNOTES:
         gNotesVisible = 1;
         if (HWND dialog = gNotesDialog) {
-            SetWindowPos(dialog, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            SetWindowPos(dialog, gSettings.NoteTop ? HWND_TOPMOST : HWND_TOP, 0, 0, 0, 0,
-                         SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+            // Not topmost: at the top of the other windows. The owner is hidden
+            // and stays where it is.
+            SetWindowPos(dialog, gSettings.NoteTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOOWNERZORDER | SWP_SHOWWINDOW);
             if (gFirstShow || gSettings.NoteStartNew)
                 Move(dialog, kNoteShow);
             gFirstShow = 0;
