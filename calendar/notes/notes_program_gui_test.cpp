@@ -224,6 +224,17 @@ TEST_F(NotesProgram, DeletingTheOnlyNoteEmptiesTheFolderAndBeginsANewNote)
     Exit();
 }
 
+TEST_F(NotesProgram, NoteTypedJustBeforeTheProgramEndsIsSaved)
+{
+    Start();
+    SendMessageA(owner_, WM_APP_SHOWNOTES, 0, 0);
+    Type("noch schnell");
+    EXPECT_EQ(Files(), std::vector<std::string>{});
+    Exit();
+    EXPECT_EQ(Files(), std::vector<std::string>{"N_20261210_1005a.txt"});
+    EXPECT_EQ(Read("N_20261210_1005a.txt"), "noch schnell");
+}
+
 // Runs the control helper as a user's script would.
 std::string RunCtl(const std::string& args)
 {
