@@ -398,6 +398,23 @@ TEST_F(NotesWindow, ListIsSortedWithoutCaseAndLeavesOutNamesBefore2000)
     EXPECT_TRUE(Shows(IDC_NOTE_FORWARD, "NOTE_FORW_OFF"));
 }
 
+TEST_F(NotesWindow, ScanWhileRunningKeepsTheShownNoteByItsName)
+{
+    Write(Name(12, 5, 9, 0, 'a'), Of("fifth"));
+    Create();
+    Show();
+    Click(IDC_NOTE_BACK);
+    EXPECT_EQ(Text(), "fifth");
+    // A note that sorts before it appears in the folder.
+    Write(Name(12, 1, 9, 0, 'a'), Of("first"));
+    SendMessageA(dialog_, WM_APP_NOTESCAN, 0, 0);
+    EXPECT_EQ(Title(), "05.12.2026 09:00 a");
+    Type("!");
+    SendMessageA(dialog_, WM_APP_NOTECLOSE, 0, 0);
+    EXPECT_EQ(Read(Name(12, 5, 9, 0, 'a')), Of("!fifth"));
+    EXPECT_EQ(Read(Name(12, 1, 9, 0, 'a')), Of("first"));
+}
+
 TEST_F(NotesWindow, StoredWindowGrowsToTheSmallestSizeAndIsTopmost)
 {
     gSettings.wNotizPos = 120;

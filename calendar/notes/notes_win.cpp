@@ -265,6 +265,24 @@ void ScanNotes()
     SortNoteList(&gNotes, CompareNames);
 }
 
+// A scan while the window runs: the shown note keeps its place by its name,
+// so its text is never saved under another note's entry.
+void Rescan(HWND window)
+{
+    gSaveText = nullptr;
+    if (SaveCurrentNote(&gNotes, kIo) == kNoteSaveFailed)
+        return;
+    char shown[NOTE_NAME_SIZE] = "";
+    if (const NoteEntry* e = CurrentEntry())
+        lstrcpynA(shown, e->name, sizeof(shown));
+    ScanNotes();
+    gNotes.index = NOTE_INDEX_NEW;
+    for (int i = 0; i < gNotes.count; i++)
+        if (lstrcmpiA(gNotes.entries[i].name, shown) == 0)
+            gNotes.index = i;
+    Move(window, kNoteLoad);
+}
+
 void ToggleReadOnly(HWND window)
 {
     gSaveText = nullptr;
@@ -487,7 +505,7 @@ INT_PTR CALLBACK NotesDialogProc(HWND window, UINT message, WPARAM wParam, LPARA
         return TRUE;
     case WM_APP_NOTEDELETE: Move(window, kNoteDelete); return TRUE;
     case WM_APP_NOTEREADONLY: ToggleReadOnly(window); return TRUE;
-    case WM_APP_NOTESCAN: ScanNotes(); return TRUE;
+    case WM_APP_NOTESCAN: Rescan(window); return TRUE;
     case WM_APP_NOTEPREV: Move(window, kNotePrevious); return TRUE;
     case WM_APP_NOTENEXT: Move(window, kNoteNext); return TRUE;
     case WM_APP_NOTEFOCUS:
