@@ -11,3 +11,16 @@ if(VESKO_WINDOWS)
     add_dependencies(t_saver_pictures_gui vesko)
   endif()
 endif()
+
+# picturetool as a user runs it: on a 16-bit display, and on a grid of 6 x 7.
+if(VESKO_WINDOWS AND TARGET picturetool)
+  foreach(mode depth16 grid)
+    add_test(NAME picturetool.${mode}
+      COMMAND ${CMAKE_SOURCE_DIR}/saver/picturetool/picturetool_check.sh ${CMAKE_BINARY_DIR} ${VESKO_FIXTURES_DIR} ${mode})
+    set_tests_properties(picturetool.${mode} PROPERTIES
+      TIMEOUT 300 LABELS gui FIXTURES_REQUIRED vesko_fixtures RESOURCE_LOCK wine_gui)
+  endforeach()
+  if(TARGET vesko)
+    add_dependencies(picturetool vesko)
+  endif()
+endif()
