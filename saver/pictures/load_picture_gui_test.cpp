@@ -368,6 +368,36 @@ TEST_F(SaverPictures, AdjustmentsWorkOnTheLoadedBlock)
     EXPECT_LE(spread, 1);
 }
 
+// The index picturetool chooses from `database` in a process of its own.
+int ChildChoice(const std::string& database)
+{
+    const std::string out = database + ".out";
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE file = CreateFileA(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return -1000;
+    std::string command = "\"" + vt::WindowsPath(vt::BuildPath("bin/picturetool.exe")) + "\" --screen 64x48 --grid 1x1 "
+                          "--database \"" + database + "\" \"" + database + ".bmp\"";
+    STARTUPINFOA start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdOutput = file;
+    start.hStdError = file;
+    PROCESS_INFORMATION process{};
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back(0);
+    BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &process);
+    CloseHandle(file);
+    if (!started)
+        return -1001;
+    WaitForSingleObject(process.hProcess, 60000);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    std::string text = vt::ReadText(out);
+    size_t at = text.find("index: ");
+    return at == std::string::npos ? -1002 : std::atoi(text.c_str() + at + 7);
+}
+
 TEST_F(SaverPictures, DatabaseHeldWithoutSharingGivesOnlyBuiltins)
 {
     const std::string db = folder_ + "\\bilder.dat";
@@ -393,8 +423,12 @@ TEST_F(SaverPictures, DatabaseHeldWithoutSharingGivesOnlyBuiltins)
         PictureRecord record;
         seen.insert(ChoosePicture(name, &record));
     }
+    // Another process, picturetool, meets the same share mode.
+    const int child = ChildChoice(db);
+    EXPECT_TRUE(child == -2 || child == -1) << child;
     CloseHandle(held);
     EXPECT_TRUE(seen.size() <= 2 && *seen.begin() >= -2 && *seen.rbegin() <= -1);
+    EXPECT_GE(ChildChoice(db), 0);
     bool record = false;
     for (int n = 0; n < 20 && !record; n++) {
         char name[PICTURE_PATH_SIZE];
