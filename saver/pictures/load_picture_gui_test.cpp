@@ -297,6 +297,13 @@ TEST_F(SaverPictures, BuiltinPicturesComeFromTheSaversResources)
     EXPECT_EQ(gCutColumns, 1);
     EXPECT_EQ(LoadFromResource(gPictureSetup.resourceModule, "JPG_03_00", "BITMAPS", 80, 60), nullptr);
     EXPECT_EQ(Count(NewLines(), "JPG_03_00 nicht gefunden! -2-"), 1);
+    // No cells: nothing to load into, and said so.
+    gPictureSetup.cellWidth = 0;
+    NewLines();
+    EXPECT_EQ(LadeBild("", nullptr, -1, 1), 0);
+    std::vector<std::string> lines = NewLines();
+    EXPECT_EQ(Count(lines, "+++ ReadFile - ResizeImage() - Bildgr"), 2);   // both readers tried
+    EXPECT_EQ(Count(lines, "++++ Fehler beim Bild-Einlesen! ++++"), 1);
 }
 
 TEST_F(SaverPictures, MonthPictureComesFromTheCalendarProgramWithItsAdjustments)

@@ -132,8 +132,12 @@ void InstallPictureReaders()
 
 HBITMAP ReadAndFitImage(HISSRC source, int readerType, int width, int height)
 {
-    if (!source || width <= 0 || height <= 0)
+    if (!source)
         return nullptr;
+    if (width <= 0 || height <= 0) {
+        LogCoverFailure(COVER_SIZE, 0);
+        return nullptr;
+    }
     uint32_t w = 0, h = 0;
     void* pixels = ReadPicture(source, readerType, &w, &h);
     if (!pixels)
@@ -233,8 +237,6 @@ int LadeBild(const char* name, const PictureRecord* record, int index, int layou
     const int columns = layout == 0 ? 1 : gPictureSetup.columns;
     const int width = columns * gPictureSetup.cellWidth;
     const int height = rows * gPictureSetup.cellHeight;
-    if (width <= 0 || height <= 0)
-        return 0;
 
     const PictureOrigin origin = PictureOriginOf(name);
     if (origin == PICTURE_FROM_SAVER)
