@@ -3,7 +3,8 @@
 #  - vesko_test.exe: the same sources as vesko.exe plus VESKO_TEST_BUILD, which
 #    takes a clock start, a time scale, a message-box sink file and a call-log
 #    file from the environment (VESKO_TEST_CLOCK, VESKO_TEST_TIMESCALE,
-#    VESKO_TEST_MSGBOX, VESKO_TEST_CALLLOG, VESKO_TEST_DUMP); vesko.exe has none of them.
+#    VESKO_TEST_MSGBOX, VESKO_TEST_CALLLOG, VESKO_TEST_DUMP; VESKO_TEST_WEBBASE names the
+#    web server's base) and logs each URL it would open in the browser; vesko.exe has none of them.
 #  - 840D.chm beside the programs, compiled with chmcmd (fp-utils), and
 #    LIZENZEN.txt, the built-in pictures' licence notices; both take the pictures'
 #    credits from calendar/wallpaper/assets/CREDITS and saver/pictures/assets/CREDITS
