@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # picturetool as a user runs it, on a private display:
-#   picturetool_check.sh BUILD FIXTURES depth16   on 16 bits every pixel byte but
+#   picturetool_check.sh BUILD FIXTURES depth16   16 bits are no true colour, and every pixel byte but
 #       the last three of the written BMP has its low three bits 0
 #   picturetool_check.sh BUILD FIXTURES grid      a database of a JPEG, a BMP and
 #       "C05X" at 1920x1080 with 6 x 7 cells: layout 1 writes 1918x1080, layout 0 274x180
@@ -40,7 +40,10 @@ case $mode in
 depth16)
   out=$work/depth16.bmp
   VESKO_GUI=1 VESKO_XVFB_DEPTH=16 run --screen 640x480 --grid 2x2 --layout 1 \
-    --name "$(winpath "$fixtures/sp_photo.jpg")" "$(winpath "$out")"
+    --name "$(winpath "$fixtures/sp_photo.jpg")" "$(winpath "$out")" | tr -d '\r' >"$work/out.txt"
+  cat "$work/out.txt"
+  # 2^16 colours are not above 65,536: no true colour, so the picture is reduced.
+  grep -qx "true colour: 0" "$work/out.txt" || { echo "picturetool_check.sh: 16 bits taken for true colour" >&2; exit 1; }
   check_bmp "$out" 640 480 1 ;;
 grid)
   python3 - "$work/bilder.dat" "$(winpath "$fixtures/sp_photo.jpg")" "$(winpath "$fixtures/sp_photo.bmp")" C05X <<'PY'

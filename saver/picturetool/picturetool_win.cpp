@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win/display.h"
 #include "saver/pictures/pictures.h"
 #include "settings/log.h"
 #include "settings/settings.h"
@@ -204,6 +205,7 @@ int main(int argc, char** argv)
         index = ChoosePicture(chosen, &record);
     }
     printf("database: %s\n", gPictureDbPath);
+    printf("true colour: %d\n", IsTrueColorDisplay());
     printf("index: %d\nname: %s\n", index, chosen);
     int loaded = LadeBild(chosen, &record, index, layout);
     CloseLog();
