@@ -16,6 +16,7 @@
 #include "app/shut_down.h"
 #include "base/seams.h"
 #include "desktop/desktop.h"
+#include "http/http_url.h"
 #include "imaging/formats/jpeg2000/saj2k.h"
 #include "imaging/is5.h"
 #include "monthcal/monthcal.h"
@@ -30,11 +31,16 @@
 #ifdef VESKO_TEST_BUILD
 #include "base/test_call_log.h"
 
-// The test build takes its clock, time scale, message-box sink and call log
-// from the environment.
+// The test build takes its clock, time scale, message-box sink, call log and
+// web server from the environment.
 namespace {
 
 char gMessageBoxFile[MAX_PATH];
+
+void LogOpenUrl(const char* url)
+{
+    LogStandInCall("AppOpenUrl %s", url ? url : "");
+}
 
 int FileMessageBox(HWND, const char* text, const char* caption, UINT flags)
 {
@@ -72,6 +78,10 @@ void SetUpTestSeams()
         value[0] = 0;
     RecordStandInCalls(value);
     GetEnvironmentVariableA("VESKO_TEST_DUMP", gDesktopDumpFolder, sizeof(gDesktopDumpFolder));
+    if (GetEnvironmentVariableA("VESKO_TEST_WEBBASE", value, sizeof(value)))
+        SetServerBase(value);
+    // No browser in the tests: the call log shows what would have opened.
+    gOpenUrlSink = LogOpenUrl;
 }
 
 }  // namespace

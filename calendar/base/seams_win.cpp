@@ -1,10 +1,13 @@
 #include "base/seams.h"
 
+#include <shellapi.h>
+
 #include "base/app.h"
 
 
 double gTimeScale = 1.0;
 MessageBoxSink gMessageBoxSink = nullptr;
+OpenUrlSink gOpenUrlSink = nullptr;
 OpenFileNameSink gOpenFileNameSink = nullptr;
 ChooseColorSink gChooseColorSink = nullptr;
 
@@ -102,6 +105,15 @@ int AppMessageBox(HWND owner, const char* text, const char* caption, UINT flags)
     if (gMessageBoxSink)
         return gMessageBoxSink(owner, text, caption, flags);
     return MessageBoxA(owner, text, caption, flags);
+}
+
+void AppOpenUrl(const char* url)
+{
+    if (gOpenUrlSink) {
+        gOpenUrlSink(url);
+        return;
+    }
+    ShellExecuteA(nullptr, "open", url, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 BOOL AppGetOpenFileName(OPENFILENAMEA* request)
