@@ -7,6 +7,7 @@
 
 #include "base/app.h"
 #include "base/seams.h"
+#include "base/ui_state.h"
 #include "config/config.h"
 #include "config/config_res.h"
 #include "settings/lang_files.h"
@@ -64,6 +65,7 @@ void ShowOptionsSheet(HWND owner)
 
 void RunConfiguration(HWND owner)
 {
+    gSaverUi.state = 0;
     if (gSaverSeams.comctlVersion() < 0x50050) {
         // Before the settings: the language file is not chosen yet, so the
         // texts are the German ones. The lookup's buffer holds one text at a time.
