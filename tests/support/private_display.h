@@ -46,6 +46,17 @@ inline void OnDesktop(const std::string& desktop, const std::function<void()>& b
     CloseHandle(thread);
 }
 
+// Waits until a desktop of that name exists (explorer makes it on start).
+inline bool WaitForDesktop(const std::string& desktop, DWORD ms)
+{
+    return WaitFor([&] {
+        HDESK d = OpenDesktopA(desktop.c_str(), 0, FALSE, GENERIC_READ);
+        if (d)
+            CloseDesktop(d);
+        return d != nullptr;
+    }, ms);
+}
+
 class PrivateDisplay {
 public:
     // `folder`: a Windows folder of the test for the helper scripts.
