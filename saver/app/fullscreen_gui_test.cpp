@@ -238,3 +238,47 @@ TEST_P(FullScreenSeeded, EndsCleanlyOnAKeyAtAnyMoment)
 INSTANTIATE_TEST_SUITE_P(Seeds, FullScreenSeeded, ::testing::Range(1, 11));
 
 }  // namespace
+
+namespace {
+
+// Two monitors need a Wine server started on a Xinerama display: the saver and
+// saverctltool run in a prefix of their own, made from the tests' template.
+TEST_F(FullScreen, CoversBothMonitorsOfAXineramaDisplay)
+{
+    display_->Start(800, 600, 24, "+xinerama -extension RANDR -screen 0 800x600x24 -screen 1 640x480x24", 150);
+    const std::string script = work_ + "\\two.sh";
+    const std::string text =
+        "d=\"$1\" saver=\"$2\" ctl=\"$3\" out=\"$4\"\n"
+        "template=$(ls -d \"${XDG_CACHE_HOME:-$HOME/.cache}\"/vesko/wine-template-*-r2 2>/dev/null | head -1)\n"
+        "[ -n \"$template\" ] || { echo none >\"$out/exit.txt\"; exit 0; }\n"
+        "p=$(mktemp -d); cp -a \"$template\" \"$p/prefix\"\n"
+        "export WINEPREFIX=\"$p/prefix\" DISPLAY=\"$d\" WINEDEBUG=-all\n"
+        "export WINEDLLOVERRIDES=\"mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d\"\n"
+        "/usr/lib/wine/wine64 \"$saver\" /s </dev/null >/dev/null 2>&1 & pid=$!\n"
+        "sleep 8\n"
+        "SAVERCTL_OUT=\"$out/monitors.txt\" /usr/lib/wine/wine64 \"$ctl\" find HG >/dev/null 2>&1\n"
+        "SAVERCTL_OUT=\"$out/key.txt\" /usr/lib/wine/wine64 \"$ctl\" key 0x41 >/dev/null 2>&1\n"
+        "( sleep 20; kill $pid 2>/dev/null ) & killer=$!\n"
+        "wait $pid; code=$?; kill $killer 2>/dev/null\n"
+        "timeout 30 /usr/bin/wineserver -w 2>/dev/null\n"
+        "rm -rf \"$p\"\n"
+        "echo $code >\"$out/exit.part\"; mv \"$out/exit.part\" \"$out/exit.txt\"\n";
+    ASSERT_TRUE(vt::WriteFileBytes(script, std::vector<uint8_t>(text.begin(), text.end())));
+    ASSERT_EQ(vt::RunHost("/bin/bash", {vt::UnixPath(script), display_->Display(), vt::UnixPath(saver_),
+                                        vt::UnixPath(ctl_), vt::UnixPath(work_)}),
+              0);
+    std::string exit;
+    ASSERT_TRUE(WaitFor([&] { exit = ReadText(work_ + "\\exit.txt"); return !exit.empty(); }, 120000));
+    ASSERT_NE(exit, "none\n") << "no Wine prefix template";
+    int x = -1, y = -1, width = 0, height = 0;
+    const std::string monitors = ReadText(work_ + "\\monitors.txt");
+    EXPECT_EQ(sscanf(monitors.c_str(), "%d %d %d %d", &x, &y, &width, &height), 4) << monitors;
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+    EXPECT_EQ(ReadText(work_ + "\\key.txt"), "sent\n");
+    EXPECT_EQ(exit, "0\n") << "the saver's exit code";
+}
+
+}  // namespace
