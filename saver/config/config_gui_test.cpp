@@ -395,6 +395,21 @@ TEST_F(ConfigurationSheet, WithoutTheCalendarTheColumnsTrackbarSetsTheColumns)
     EXPECT_EQ(Get(kScr, "Calendar").Dword(), 0u);
 }
 
+TEST_F(ConfigurationSheet, TheTrackbarsKeepTheirPlaceAcrossTheTabs)
+{
+    Open();
+    page_ = Page(1);
+    Slide(IDC_SCR_PAUSE, 1000);
+    Slide(IDC_SCR_SPEED, 30);
+    Page(0);
+    page_ = Page(1);
+    EXPECT_EQ(Pos(IDC_SCR_PAUSE), 1000);
+    EXPECT_EQ(Pos(IDC_SCR_SPEED), 30);
+    Close(PSBTN_OK);
+    EXPECT_EQ(Get(kScr, "Pause").Dword(), 1000u);
+    EXPECT_EQ(Get(kScr, "SpeedAnimation").Dword(), 30u);
+}
+
 TEST_F(ConfigurationSheet, CancelAndAnUnopenedSettingsPageWriteNothing)
 {
     // No key before: none after, whether the sheet is cancelled after changes

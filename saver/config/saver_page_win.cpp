@@ -199,6 +199,8 @@ INT_PTR CALLBACK SaverPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lP
     case WM_HSCROLL:
         Changed(page);
         gSaverSettings.SpeedAnimation = TrackPos(page, IDC_SCR_SPEED);
+        // The pause too: the page reads the settings again when it is shown anew.
+        gSaverSettings.Pause = TrackPos(page, IDC_SCR_PAUSE);
         gSaverSettings.Columns = TrackPos(page, IDC_SCR_COLUMNS);
         gSaverSettings.Rows = TrackPos(page, IDC_SCR_ROWS);
         ShowNumber(page, IDC_SCR_COLUMNSNUMBER, gSaverSettings.Columns);
