@@ -24,6 +24,7 @@ using vt::WindowsPath;
 
 const std::string kScr = std::string(SETTINGS_KEY) + "\\SCR";
 const char kMutex[] = "Brantlow840SCRMutex";
+const std::string kSeparatorLine(70, '-');
 
 struct SaverWindowFacts {
     HWND window = nullptr;
@@ -67,6 +68,7 @@ protected:
         delete display_;
         SetEnvironmentVariableA("SAVERCTL_OUT", nullptr);
         SetEnvironmentVariableA("VESKO_TEST_SEED", nullptr);
+        SetEnvironmentVariableA("VESKO_TEST_CLOCK", nullptr);
         RegDeleteTreeA(HKEY_CURRENT_USER, kScr.c_str());
         vt::DeleteFolderTree(work_);
     }
@@ -128,6 +130,7 @@ int FullScreen::gRuns = 0;
 
 TEST_F(FullScreen, CoversTheScreenIgnoresClicksAndLockKeysAndEndsOnAKey)
 {
+    SetEnvironmentVariableA("VESKO_TEST_CLOCK", "2026-12-10 10:00:00");
     display_->Start(400, 300, 24);
     SaverWindowFacts facts = Run();
     ASSERT_NE(facts.window, nullptr) << "no saver window\n" << ReadText(log_);
@@ -152,6 +155,8 @@ TEST_F(FullScreen, CoversTheScreenIgnoresClicksAndLockKeysAndEndsOnAKey)
     std::string log = ReadText(log_);
     for (const char* line : {" -- 0 --\r\n", " -- 1 --\r\n", " ActionThread gestartet\r\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
+    // The test build's clock stamps the lines.
+    EXPECT_EQ(log.find(kSeparatorLine + "\r\n10.12.2026 10:00."), 0u) << log.substr(0, 100);
     const std::string tail = " SCR NORMAL BEENDET\r\n" + std::string(70, '-') + "\r\n\r\n";
     ASSERT_GE(log.size(), tail.size());
     EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
