@@ -139,11 +139,12 @@ TEST_F(FullScreen, CoversTheScreenIgnoresClicksAndLockKeysAndEndsOnAKey)
     EXPECT_EQ(facts.rect.top, 0);
     EXPECT_EQ(facts.rect.right, 400);
     EXPECT_EQ(facts.rect.bottom, 300);
+    // The window is found while it is still being created: the mutex follows.
+    LetItStart();
     HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, kMutex);
     EXPECT_NE(mutex, nullptr) << "no mutex while running";
     if (mutex)
         CloseHandle(mutex);
-    LetItStart();
 
     for (std::vector<std::string> input : {std::vector<std::string>{"key", "0x13"}, {"key", "0x90"}, {"click"}})
         EXPECT_EQ(Ctl(input), "sent\n") << input[0];
