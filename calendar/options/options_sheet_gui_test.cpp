@@ -876,4 +876,33 @@ TEST_F(OptionsSheet, NoteFontCancelKeepsTheFontAndAChoiceIsSavedOnApply)
     EXPECT_EQ(Get(SETTINGS_KEY "\\Notiz", "FWeight").Dword(), 700u);
 }
 
+std::string gChosenFile;
+OPENFILENAMEA gFileRequest;
+
+BOOL AnswerFile(OPENFILENAMEA* request)
+{
+    gFileRequest = *request;
+    lstrcpynA(request->lpstrFile, gChosenFile.c_str(), request->nMaxFile);
+    return TRUE;
+}
+
+TEST_F(OptionsSheet, ChosenAppointmentFileIsLoadedOnApply)
+{
+    std::string chosen = data_ + "andere.kvk";
+    ASSERT_TRUE(vt::WriteFileBytes(chosen, AlarmFileBytes(2)));
+    gChosenFile = chosen;
+    gOpenFileNameSink = AnswerFile;
+    Open();
+    HWND page = Select(kAlarm);
+    Click(page, IDC_OPTALARM_BROWSE);
+    EXPECT_EQ(Text(page, IDC_OPTALARM_FILE), chosen);
+    EXPECT_STREQ(gFileRequest.lpstrDefExt, "*.kvk");
+    EXPECT_EQ(gFileRequest.Flags & (OFN_CREATEPROMPT | OFN_HIDEREADONLY), (DWORD)(OFN_CREATEPROMPT | OFN_HIDEREADONLY));
+    EXPECT_EQ(std::string(gFileRequest.lpstrFilter, 47), std::string("Termin-Dateien (*.kvk)\0*.kvk\0Alle Dateien (*.*)", 47));
+    Close(PSBTN_OK);
+    gOpenFileNameSink = nullptr;
+    EXPECT_EQ(Get(kMain, "AlarmFile").Text(), chosen);
+    EXPECT_EQ(gAlarmCount, 2);
+}
+
 }  // namespace
