@@ -1,7 +1,7 @@
 // The desktop picture gives the bytes it gave when its steps were last
 // changed on purpose, over a table of records (cover and fit, every
-// sharpness, brightness, contrast, saturation, colour reduction): any faster
-// step must keep them.
+// sharpness, brightness, contrast, saturation, colour reduction), on every
+// vector path: any faster step must keep them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,7 +27,7 @@ protected:
     static void SetUpTestSuite() { is5_Initialize(""); }
 };
 
-TEST_P(WallpaperOutputHash, StaysAsPinned)
+TEST_P(WallpaperOutputHash, StaysAsPinnedOnEveryVectorPath)
 {
     const WallpaperHashCase& c = GetParam();
     const std::vector<uint8_t> picture = vt::PhotoLikeSamples<uint8_t>(c.width, c.height, 3, 256, c.width + c.height);
@@ -39,11 +39,16 @@ TEST_P(WallpaperOutputHash, StaysAsPinned)
     record.brightness = c.brightness;
     record.contrast = c.contrast;
     record.saturationStep = c.saturationStep;
-    uint8_t* pixels = BuildWallpaperPixels(picture.data(), c.width, c.height, c.screenW, c.screenH, &record, c.reduce);
-    ASSERT_NE(pixels, nullptr);
-    const uint64_t hash = vt::Fnv1a64(pixels, size_t(c.screenW) * size_t(c.screenH) * 3);
-    GlobalFree(pixels);
-    EXPECT_EQ(vt::HashText(hash), vt::HashText(c.expected)) << c.name;
+    for (const char* cap : vt::kSimdCaps) {
+        vt::SetSimdCap(cap);
+        uint8_t* pixels =
+            BuildWallpaperPixels(picture.data(), c.width, c.height, c.screenW, c.screenH, &record, c.reduce);
+        ASSERT_NE(pixels, nullptr);
+        const uint64_t hash = vt::Fnv1a64(pixels, size_t(c.screenW) * size_t(c.screenH) * 3);
+        GlobalFree(pixels);
+        EXPECT_EQ(vt::HashText(hash), vt::HashText(c.expected)) << c.name << ", " << vt::SimdCapName(cap);
+    }
+    vt::SetSimdCap(nullptr);
 }
 
 // clang-format off

@@ -1,6 +1,6 @@
 // The Gaussian, the unsharp mask and the box blur give the bytes they gave
 // when their kernels were last changed on purpose: any faster loop must keep
-// them. Each case hashes the whole destination, channels not processed
+// them, on every vector path. Each case hashes the whole destination, channels not processed
 // included (they must keep what dst held).
 #include <gtest/gtest.h>
 
@@ -66,11 +66,15 @@ uint64_t RunCase(const BlurHashCase& c)
 
 class BlurOutputHash : public ::testing::TestWithParam<BlurHashCase> {};
 
-TEST_P(BlurOutputHash, StaysAsPinned)
+TEST_P(BlurOutputHash, StaysAsPinnedOnEveryVectorPath)
 {
     const BlurHashCase& c = GetParam();
-    const uint64_t hash = c.wide ? RunCase<uint16_t>(c) : RunCase<uint8_t>(c);
-    EXPECT_EQ(vt::HashText(hash), vt::HashText(c.expected)) << c.name;
+    for (const char* cap : vt::kSimdCaps) {
+        vt::SetSimdCap(cap);
+        const uint64_t hash = c.wide ? RunCase<uint16_t>(c) : RunCase<uint8_t>(c);
+        EXPECT_EQ(vt::HashText(hash), vt::HashText(c.expected)) << c.name << ", " << vt::SimdCapName(cap);
+    }
+    vt::SetSimdCap(nullptr);
 }
 
 // clang-format off
@@ -117,5 +121,29 @@ INSTANTIATE_TEST_SUITE_P(Table, BlurOutputHash, ::testing::ValuesIn(kCases),
                                      ch = '_';
                              return name;
                          });
+
+}  // namespace
+
+namespace {
+
+// A full-HD picture through the wide paths (their stack frames and strips at
+// real sizes) gives the bytes of the 16-byte path.
+TEST(BlurVectorPaths, LargePictureGivesTheSameBytesOnEveryPath)
+{
+    const uint32_t w = 1920, h = 1080, stride = w * 3;
+    const std::vector<uint8_t> src = vt::PhotoLikeSamples<uint8_t>(w, h, 3, 256, 99);
+    std::vector<uint64_t> hashes;
+    for (const char* cap : vt::kSimdCaps) {
+        vt::SetSimdCap(cap);
+        std::vector<uint8_t> dst(src.size());
+        ASSERT_TRUE(is5_UnsharpMaskImage(src.data(), w, h, 3, stride, dst.data(), stride, 50, 1.0, 2.0, 7));
+        uint64_t hash = vt::Fnv1a64(dst.data(), dst.size());
+        ASSERT_TRUE(is5_UnsharpMaskImage(src.data(), w, h, 3, stride, dst.data(), stride, 0, 0.5, 6.0, 7));
+        hashes.push_back(vt::Fnv1a64(dst.data(), dst.size(), hash));
+    }
+    vt::SetSimdCap(nullptr);
+    for (size_t i = 1; i < hashes.size(); ++i)
+        EXPECT_EQ(vt::HashText(hashes[i]), vt::HashText(hashes[0])) << vt::SimdCapName(vt::kSimdCaps[i]);
+}
 
 }  // namespace

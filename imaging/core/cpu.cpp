@@ -1,7 +1,6 @@
-// The vector level in use: the processor's, checked once, under the caps.
+// The vector level in use: the processor's, checked once, under the cap.
 #include "cpu.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,18 +21,6 @@ ISSimdLevel Detect()
     return kISSimdSse2;
 }
 
-ISSimdLevel EnvironmentCap()
-{
-    const char* value = std::getenv("VESKO_SIMD");
-    if (value && std::strcmp(value, "sse2") == 0)
-        return kISSimdSse2;
-    if (value && std::strcmp(value, "avx2") == 0)
-        return kISSimdAvx2;
-    return kISSimdAvx512;
-}
-
-std::atomic<int32_t> g_testCap{-1};
-
 }  // namespace
 
 ISSimdLevel ISSimdLevelSupported()
@@ -44,16 +31,11 @@ ISSimdLevel ISSimdLevelSupported()
 
 ISSimdLevel ISSimdLevelInUse()
 {
-    static const ISSimdLevel capped = [] {
-        const ISSimdLevel cap = EnvironmentCap();
-        const ISSimdLevel has = ISSimdLevelSupported();
-        return has < cap ? has : cap;
-    }();
-    const int32_t test = g_testCap.load(std::memory_order_relaxed);
-    return test >= 0 && test < capped ? ISSimdLevel(test) : capped;
-}
-
-void ISSetSimdLevelForTest(int32_t level)
-{
-    g_testCap.store(level, std::memory_order_relaxed);
+    const ISSimdLevel has = ISSimdLevelSupported();
+    const char* cap = std::getenv("VESKO_SIMD");
+    if (cap && std::strcmp(cap, "sse2") == 0)
+        return kISSimdSse2;
+    if (cap && std::strcmp(cap, "avx2") == 0 && has > kISSimdAvx2)
+        return kISSimdAvx2;
+    return has;
 }

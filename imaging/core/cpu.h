@@ -1,6 +1,6 @@
 // The widest vector instructions the library's kernels use on this
-// processor, chosen once per process. Every level gives the same bytes; the
-// wider ones are only faster.
+// processor. Every level gives the same bytes; the wider ones are only
+// faster.
 #pragma once
 
 #include <cstdint>
@@ -18,14 +18,10 @@ enum ISSimdLevel : int32_t {
     kISSimdAvx512 = 2,
 };
 
-// What the processor and the operating system support, capped by the
-// environment variable "VESKO_SIMD" ("sse2" or "avx2") when it is set, and by
-// ISSetSimdLevelForTest.
+// What the processor and the operating system support (checked once),
+// capped by the environment variable "VESKO_SIMD" ("sse2" or "avx2") as it
+// stands at the call, so that tests can run every path in one process.
 ISSimdLevel ISSimdLevelInUse();
 
-// Caps the level for the calling process (tests run both paths); a negative
-// value lifts the cap.
-void ISSetSimdLevelForTest(int32_t level);
-
-// The level the processor supports, whatever the caps.
+// The level the processor supports, whatever the cap.
 ISSimdLevel ISSimdLevelSupported();

@@ -1,6 +1,6 @@
 // Every resize mode gives the bytes it gave when its resampler was last
-// changed on purpose, on the calling thread and over the pool's bands alike:
-// any faster loop must keep them.
+// changed on purpose, on the calling thread and over the pool's bands alike,
+// on every vector path: any faster loop must keep them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,13 +36,18 @@ protected:
     static void SetUpTestSuite() { is5_Initialize(""); }
 };
 
-TEST_P(ResizeOutputHash, StaysAsPinnedOnOneThreadAndOverThePool)
+TEST_P(ResizeOutputHash, StaysAsPinnedOnOneThreadOverThePoolAndOnEveryVectorPath)
 {
     const ResizeHashCase& c = GetParam();
-    for (int32_t split : {int32_t(IS5_NO_SPLIT), 0}) {
-        const uint64_t hash = c.wide ? RunCase<uint16_t>(c, split) : RunCase<uint8_t>(c, split);
-        EXPECT_EQ(vt::HashText(hash), vt::HashText(c.expected)) << (split ? "one thread" : "pool");
+    for (const char* cap : vt::kSimdCaps) {
+        vt::SetSimdCap(cap);
+        for (int32_t split : {int32_t(IS5_NO_SPLIT), 0}) {
+            const uint64_t hash = c.wide ? RunCase<uint16_t>(c, split) : RunCase<uint8_t>(c, split);
+            EXPECT_EQ(vt::HashText(hash), vt::HashText(c.expected))
+                << (split ? "one thread, " : "pool, ") << vt::SimdCapName(cap);
+        }
     }
+    vt::SetSimdCap(nullptr);
 }
 
 // clang-format off
@@ -93,5 +98,31 @@ INSTANTIATE_TEST_SUITE_P(Table, ResizeOutputHash, ::testing::ValuesIn(kCases),
                                     std::to_string(c.dh) + "_ch" + std::to_string(c.channels) +
                                     (c.wide ? "_16bit" : "");
                          });
+
+}  // namespace
+
+namespace {
+
+// A 12 MP picture through the wide filter loops (their stack frames at real
+// sizes) gives the bytes of the two-lane loops.
+TEST(ResizeVectorPaths, LargePictureGivesTheSameBytesOnEveryPath)
+{
+    const int32_t w = 4608, h = 2592, dw = 1920, dh = 1080;
+    const std::vector<uint8_t> src = vt::PhotoLikeSamples<uint8_t>(w, h, 3, 256, 7);
+    std::vector<uint64_t> hashes;
+    for (const char* cap : vt::kSimdCaps) {
+        vt::SetSimdCap(cap);
+        uint64_t hash = 0;
+        for (int mode : {IS5_RESIZE_LANCZOS3, IS5_RESIZE_CATMULL_ROM, IS5_RESIZE_BICUBIC}) {
+            std::vector<uint8_t> dst(size_t(dw) * dh * 3);
+            ASSERT_TRUE(is5_ResizeImage(src.data(), w, h, w * 3, dst.data(), dw, dh, dw * 3, 3, mode, 0));
+            hash = vt::Fnv1a64(dst.data(), dst.size(), hash);
+        }
+        hashes.push_back(hash);
+    }
+    vt::SetSimdCap(nullptr);
+    for (size_t i = 1; i < hashes.size(); ++i)
+        EXPECT_EQ(vt::HashText(hashes[i]), vt::HashText(hashes[0])) << vt::SimdCapName(vt::kSimdCaps[i]);
+}
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,6 +32,26 @@ inline std::string HashText(uint64_t hash)
     std::snprintf(text, sizeof(text), "0x%016" PRIX64, hash);
     return text;
 }
+
+// The vector paths the library's kernels can take, by the cap each sets in
+// "VESKO_SIMD" (nullptr: none, the widest the processor has). A cap above
+// what the processor has runs its best path again.
+constexpr const char* kSimdCaps[] = {"sse2", "avx2", nullptr};
+
+// Sets or clears the cap for the library calls that follow.
+inline void SetSimdCap(const char* cap)
+{
+#ifdef _WIN32
+    _putenv((std::string("VESKO_SIMD=") + (cap ? cap : "")).c_str());
+#else
+    if (cap)
+        setenv("VESKO_SIMD", cap, 1);
+    else
+        unsetenv("VESKO_SIMD");
+#endif
+}
+
+inline const char* SimdCapName(const char* cap) { return cap ? cap : "widest"; }
 
 // Samples below `limit` (256 or 65536) that look like a photograph to a
 // filter: smooth gradients, a bright disc, hard-edged bars and fine noise.
