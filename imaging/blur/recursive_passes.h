@@ -115,8 +115,9 @@ IS_BLUR_TARGET inline void WidenRow(const T* from, Real* to, int64_t n)
 }
 
 // Filters `width` lines side by side (a multiple of the lanes), fed step by
-// step by the caller. x and y are arrays of rows of `width` values; row s + 4
-// holds step s, rows 0-3 stand for the steps before the line.
+// step by the caller. The inputs live in rings of a few rows (the only ones a
+// step reads); the causal outputs in y, row s + 4 for step s, rows 0-3
+// standing for the steps before the line. `rings` holds 13 rows of `width`.
 template <typename Real, int B>
 class ISLaneFilter {
     typedef typename ISLanes<Real, B>::V V;
@@ -124,18 +125,22 @@ class ISLaneFilter {
     static constexpr int64_t P = ISLanes<Real, B>::P;
 
 public:
-    IS_BLUR_TARGET ISLaneFilter(const ISDericheCoefficients<Real>& k, int64_t width, Real* ring)
-        : m_k(k), m_row(width / P), m_width(width), m_ring(reinterpret_cast<V*>(ring))
+    IS_BLUR_TARGET ISLaneFilter(const ISDericheCoefficients<Real>& k, int64_t width, Real* rings)
+        : m_k(k), m_row(width / P), m_width(width), m_rings(rings)
     {
     }
 
-    // Step 0 is in x row 4: before the line every input is that sample and
-    // every output Gc times it.
-    IS_BLUR_TARGET void Start(Real* x, Real* y) const
+    // Where the caller puts the input of causal step s (s >= 0) before
+    // calling Causal(s).
+    IS_BLUR_TARGET Real* Input(int64_t s) const { return m_rings + (s & 3) * m_width; }
+
+    // Step 0's input is in Input(0): before the line every input is that
+    // sample and every output Gc times it.
+    IS_BLUR_TARGET void Start(Real* y) const
     {
-        for (int64_t s = 0; s < 4; ++s)
-            std::memcpy(x + s * m_width, x + 4 * m_width, size_t(m_width) * sizeof(Real));
-        const V* x0 = Row(x, 4);
+        for (int64_t s = 1; s < 4; ++s)
+            std::memcpy(Input(s), Input(0), size_t(m_width) * sizeof(Real));
+        const V* x0 = Vec(Input(0));
         for (int64_t s = 0; s < 4; ++s) {
             V* y0 = Row(y, s);
             for (int64_t i = 0; i < m_row; ++i)
@@ -143,49 +148,60 @@ public:
         }
     }
 
-    // y row s from x rows s-3..s and y rows s-4..s-1, in FilterLine's order.
-    IS_BLUR_TARGET void Causal(const Real* x, Real* y, int64_t s) const
+    // y row s + 4 from the inputs of steps s-3..s and y rows s..s+3, in
+    // FilterLine's order. (Input(s - j) for s < j is the start's copy.)
+    IS_BLUR_TARGET void Causal(Real* y, int64_t s) const
     {
         const Real f0 = m_k.F[0], f1 = m_k.F[1], f2 = m_k.F[2], f3 = m_k.F[3];
         const Real d1 = m_k.D[1], d2 = m_k.D[2], d3 = m_k.D[3], d4 = m_k.D[4];
         const int64_t r = m_row;
-        const V* x0 = Row(x, s);
-        V* y0 = Row(y, s);
+        const V* x0 = Vec(Input(s));
+        const V* x1 = Vec(Input(s + 3));
+        const V* x2 = Vec(Input(s + 2));
+        const V* x3 = Vec(Input(s + 1));
+        V* y0 = Row(y, s + 4);
         for (int64_t i = 0; i < r; ++i)
-            y0[i] = f0 * x0[i] + f1 * x0[i - r] + f2 * x0[i - 2 * r] + f3 * x0[i - 3 * r] - d1 * y0[i - r] -
-                    d2 * y0[i - 2 * r] - d3 * y0[i - 3 * r] - d4 * y0[i - 4 * r];
+            y0[i] = f0 * x0[i] + f1 * x1[i] + f2 * x2[i] + f3 * x3[i] - d1 * y0[i - r] - d2 * y0[i - 2 * r] -
+                    d3 * y0[i - 3 * r] - d4 * y0[i - 4 * r];
     }
 
-    // After n steps: past the line every input is the last sample (x row
-    // n + 3) and every output Ga times it.
-    IS_BLUR_TARGET void StartBack(Real* x, int64_t n)
+    // After the line: the last step's input is in `last`, and past the line
+    // every input is that sample and every output Ga times it.
+    IS_BLUR_TARGET void StartBack(const Real* last)
     {
-        for (int64_t s = n + 4; s < n + 8; ++s)
-            std::memcpy(x + s * m_width, x + (n + 3) * m_width, size_t(m_width) * sizeof(Real));
-        const V* last = Row(x, n + 3);
-        for (int i = 0; i < 4; ++i)
-            m_r[i] = m_ring + i * m_row;
-        for (int64_t i = 0; i < m_row; ++i)
-            m_r[0][i] = m_r[1][i] = m_r[2][i] = m_r[3][i] = m_k.Ga * last[i];
+        Real* back = m_rings + 4 * m_width;
+        for (int i = 0; i < 4; ++i) {
+            m_x[i] = reinterpret_cast<V*>(back + i * m_width);
+            m_r[i] = reinterpret_cast<V*>(back + (4 + i) * m_width);
+        }
+        m_spare = reinterpret_cast<V*>(back + 8 * m_width);
+        const V* x = Vec(last);
+        for (int64_t i = 0; i < m_row; ++i) {
+            m_x[0][i] = m_x[1][i] = m_x[2][i] = m_x[3][i] = x[i];
+            m_r[0][i] = m_r[1][i] = m_r[2][i] = m_r[3][i] = m_k.Ga * x[i];
+        }
     }
 
-    // The output of step s: y row s plus the anticausal output (from x rows
-    // s+1..s+4 and the four later outputs), truncated toward zero and
-    // saturated at low and high (NaN gives low), into `out`. Call for s from
-    // n + 3 down to 4.
-    IS_BLUR_TARGET void Anticausal(const Real* x, const Real* y, int64_t s, Real low, Real high, int32_t* out)
+    // Where the caller puts the input of step s before calling Anticausal(s).
+    IS_BLUR_TARGET Real* BackInput() const { return reinterpret_cast<Real*>(m_spare); }
+
+    // The output of step s: y row s + 4 plus the anticausal output (from the
+    // inputs of steps s+1..s+4 and the four later outputs), truncated toward
+    // zero and saturated at low and high (NaN gives low), into `out`. Call
+    // for s from the last step down to 0.
+    IS_BLUR_TARGET void Anticausal(const Real* y, int64_t s, Real low, Real high, int32_t* out)
     {
         const Real m1 = m_k.M[1], m2 = m_k.M[2], m3 = m_k.M[3], m4 = m_k.M[4];
         const Real a1 = m_k.DA[1], a2 = m_k.DA[2], a3 = m_k.DA[3], a4 = m_k.DA[4];
         const V lo = Splat<V>(low), hi = Splat<V>(high);
         const int64_t r = m_row;
-        const V* x1 = Row(x, s + 1);
-        const V* y0 = Row(y, s);
+        const V* y0 = Row(y, s + 4);
         I* to = reinterpret_cast<I*>(out);
+        const V *x1 = m_x[0], *x2 = m_x[1], *x3 = m_x[2], *x4 = m_x[3];
         V *r1 = m_r[0], *r2 = m_r[1], *r3 = m_r[2], *r4 = m_r[3];
         for (int64_t i = 0; i < r; ++i) {
-            const V a = m1 * x1[i] + m2 * x1[i + r] + m3 * x1[i + 2 * r] + m4 * x1[i + 3 * r] - a1 * r1[i] -
-                        a2 * r2[i] - a3 * r3[i] - a4 * r4[i];
+            const V a = m1 * x1[i] + m2 * x2[i] + m3 * x3[i] + m4 * x4[i] - a1 * r1[i] - a2 * r2[i] - a3 * r3[i] -
+                        a4 * r4[i];
             r4[i] = a;  // the oldest output's row takes the newest
             V v = y0[i] + a;
             v = v > lo ? v : lo;
@@ -196,6 +212,13 @@ public:
         m_r[2] = r2;
         m_r[1] = r1;
         m_r[0] = r4;
+        // Step s's input is the next step's nearest; the farthest goes spare.
+        V* dropped = m_x[3];
+        m_x[3] = m_x[2];
+        m_x[2] = m_x[1];
+        m_x[1] = m_x[0];
+        m_x[0] = m_spare;
+        m_spare = dropped;
     }
 
 private:
@@ -204,11 +227,14 @@ private:
     {
         return reinterpret_cast<const V*>(b + s * m_width);
     }
+    IS_BLUR_TARGET static const V* Vec(const Real* b) { return reinterpret_cast<const V*>(b); }
 
     const ISDericheCoefficients<Real>& m_k;
     const int64_t m_row, m_width;
-    V* m_ring;
+    Real* m_rings;
+    V* m_x[4] = {};
     V* m_r[4] = {};
+    V* m_spare = nullptr;
 };
 
 // An array aligned for the widest vector loads.
@@ -227,17 +253,18 @@ struct ISAlignedLanes {
     }
 };
 
-// Step x of a row group: sample x of each of its `count` rows side by side.
-template <typename Real, int kChannels>
-IS_BLUR_TARGET inline void LoadGroupStep(const Real* widened, int64_t x, int64_t count, int64_t channels,
-                                          int64_t rowLength, Real* to)
+// Step x of a row group: sample x of each of its `count` rows (`stride`
+// apart) side by side.
+template <typename Real, int kChannels, typename T>
+IS_BLUR_TARGET inline void LoadGroupStep(const T* rows, size_t stride, int64_t x, int64_t count, int64_t channels,
+                                          Real* to)
 {
     if (kChannels)
         channels = kChannels;
-    const Real* from = widened + x * channels;
-    for (int64_t r = 0; r < count; ++r, to += channels, from += rowLength)
+    const T* from = rows + x * channels;
+    for (int64_t r = 0; r < count; ++r, to += channels, from += stride)
         for (int64_t c = 0; c < channels; ++c)
-            to[c] = from[c];
+            to[c] = Real(from[c]);
 }
 
 // Step y of a column strip: K neighbouring samples of row y.
@@ -284,45 +311,38 @@ IS_BLUR_TARGET int32_t RecursivePasses(const T* src, T* dst, const ISBlurGeometr
         return 1;
     Inter* inter = intermediate.GetData();
 
-    ISAlignedLanes<Real> xRows, yRows, xColumns, yColumns, ring;
+    ISAlignedLanes<Real> yRows, yColumns, rowRings, columnRings;
     ISAlignedLanes<int32_t> truncated;
-    const int64_t ringWidth = G > K ? G : K;
-    if (!xRows.Resize((w + 8) * G) || !yRows.Resize((w + 4) * G) || !xColumns.Resize((h + 8) * K) ||
-        !yColumns.Resize((h + 4) * K) || !ring.Resize(4 * ringWidth) || !truncated.Resize(ringWidth))
+    if (!yRows.Resize((w + 4) * G) || !yColumns.Resize((h + 4) * K) || !rowRings.Resize(13 * G) ||
+        !columnRings.Resize(13 * K) || !truncated.Resize(G > K ? G : K))
         return 1;
-    Real* xr = xRows.data;
     Real* yr = yRows.data;
-    Real* xc = xColumns.data;
     Real* yc = yColumns.data;
     int32_t* whole = truncated.data;
-    // Lanes past the group's samples stay zero.
-    std::memset(xr, 0, size_t((w + 8) * G) * sizeof(Real));
+    // Lanes past a group's samples are never stored; they start at zero.
+    std::memset(rowRings.data, 0, size_t(13 * G) * sizeof(Real));
 
     ISDericheCoefficients<Real> k;
     k.Compute(Real(sigma));
     const Real interLow = Real(std::numeric_limits<Inter>::min());
     const Real interHigh = Real(std::numeric_limits<Inter>::max());
 
-    // The group's rows widened to Real, read row by row.
-    ISAlignedLanes<Real> widened;
-    if (!widened.Resize(groupRows * rowLength))
-        return 1;
-    ISLaneFilter<Real, B> rows(k, G, ring.data);
+    ISLaneFilter<Real, B> rows(k, G, rowRings.data);
     for (int64_t top = 0; top < h; top += groupRows) {
         const int64_t count = h - top < groupRows ? h - top : groupRows;
-        for (int64_t r = 0; r < count; ++r)
-            WidenRow(src + (top + r) * g.srcStride, widened.data + r * rowLength, rowLength);
-        LoadGroupStep<Real, kChannels>(widened.data, 0, count, channels, rowLength, xr + 4 * G);
-        rows.Start(xr, yr);
+        const T* group = src + top * g.srcStride;
+        LoadGroupStep<Real, kChannels>(group, g.srcStride, 0, count, channels, rows.Input(0));
+        rows.Start(yr);
         for (int64_t x = 0; x < w; ++x) {
             if (x > 0)
-                LoadGroupStep<Real, kChannels>(widened.data, x, count, channels, rowLength, xr + (x + 4) * G);
-            rows.Causal(xr, yr, x + 4);
+                LoadGroupStep<Real, kChannels>(group, g.srcStride, x, count, channels, rows.Input(x));
+            rows.Causal(yr, x);
         }
-        rows.StartBack(xr, w);
+        rows.StartBack(rows.Input(w - 1));
         Inter* block = inter + top * paddedRow;
         for (int64_t x = w - 1; x >= 0; --x) {
-            rows.Anticausal(xr, yr, x + 4, interLow, interHigh, whole);
+            LoadGroupStep<Real, kChannels>(group, g.srcStride, x, count, channels, rows.BackInput());
+            rows.Anticausal(yr, x, interLow, interHigh, whole);
             const int32_t* from = whole;
             for (int64_t c = 0; c < channels; ++c) {
                 const int64_t i = x * channels + c;
@@ -337,7 +357,7 @@ IS_BLUR_TARGET int32_t RecursivePasses(const T* src, T* dst, const ISBlurGeometr
             return 14;
 
     bool written[K];
-    ISLaneFilter<Real, B> columns(k, K, ring.data);
+    ISLaneFilter<Real, B> columns(k, K, columnRings.data);
     for (int64_t left = 0; left < rowLength; left += K) {
         const int64_t count = rowLength - left < K ? rowLength - left : K;
         bool all = true;
@@ -352,26 +372,31 @@ IS_BLUR_TARGET int32_t RecursivePasses(const T* src, T* dst, const ISBlurGeometr
             const int64_t rowsIn = h - top < groupRows ? h - top : groupRows;
             return inter + top * paddedRow + (left / K * rowsIn + (y - top)) * K;
         };
-        LoadStripStep(stripRow(0), count, K, xc + 4 * K);
-        columns.Start(xc, yc);
+        LoadStripStep(stripRow(0), count, K, columns.Input(0));
+        columns.Start(yc);
         for (int64_t y = 0; y < h; ++y) {
             if (y > 0)
-                LoadStripStep(stripRow(y), count, K, xc + (y + 4) * K);
+                LoadStripStep(stripRow(y), count, K, columns.Input(y));
             // The strip's rows lie in short runs far apart: fetch ahead.
             if (y + kAhead < h) {
                 const char* next = reinterpret_cast<const char*>(stripRow(y + kAhead));
                 for (int64_t i = 0; i < K * int64_t(sizeof(Inter)); i += 64)
                     __builtin_prefetch(next + i);
             }
-            columns.Causal(xc, yc, y + 4);
+            columns.Causal(yc, y);
         }
-        columns.StartBack(xc, h);
+        columns.StartBack(columns.Input(h - 1));
         for (int64_t y = h - 1; y >= 0; --y) {
-            columns.Anticausal(xc, yc, y + 4, Real(0), Real(maximum), whole);
+            LoadStripStep(stripRow(y), count, K, columns.BackInput());
+            columns.Anticausal(yc, y, Real(0), Real(maximum), whole);
             T* out = dst + y * g.dstStride + left;
-            if (y >= kAhead)
+            if (y >= kAhead) {
                 for (int64_t i = 0; i < count; i += 64 / int64_t(sizeof(T)))
                     __builtin_prefetch(out - kAhead * g.dstStride + i, 1);
+                // Sharpening reads the source at the same place.
+                for (int64_t i = 0; sharpen && i < count; i += 64 / int64_t(sizeof(T)))
+                    __builtin_prefetch(src + (y - kAhead) * g.srcStride + left + i);
+            }
             if (sharpen) {
                 const T* in = src + y * g.srcStride + left;
                 if (all) {
