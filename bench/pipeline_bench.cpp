@@ -3,8 +3,8 @@
 //   vesko: is5_ReadImage, cover size as the wallpaper builder computes it,
 //     is5_ResizeImage mode 17 (bicubic, 4x4 taps), is5_CropImage of the
 //     middle, is5_UnsharpMaskImage (sharpness 2: sigma 2, amount 0.4,
-//     threshold 150) into a zeroed work buffer copied back, is5_WriteBMP into a
-//     memory sink;
+//     threshold 150) into a zeroed work buffer that then takes the picture's
+//     place, is5_WriteBMP into a memory sink;
 //   imagemagick: Magick++ read from a blob, Catrom resize to cover (^),
 //     extent of the middle, unsharp 0x2+0.4+0.588 (the same threshold,
 //     150/255), BMP3 written to a blob.
@@ -66,11 +66,11 @@ bool VeskoBuild(const std::vector<uint8_t>& file, Screen s, size_t* bmpBytes)
                               int32_t(nh), int32_t(nw * 3), 3, 17, kOneThread) &&
               is5_CropImage(resized.get(), nw, nh, nw * 3, kept.get(), stride, &middle, 3);
     if (ok) {
-        std::vector<uint8_t> work(size_t(stride) * s.height);
-        ok = is5_UnsharpMaskImage(kept.get(), s.width, s.height, 3, stride, work.data(), stride, 150, 0.4, 2.0,
+        std::unique_ptr<uint8_t[]> work(new uint8_t[size_t(stride) * s.height]());
+        ok = is5_UnsharpMaskImage(kept.get(), s.width, s.height, 3, stride, work.get(), stride, 150, 0.4, 2.0,
                                   7 | kOneThread);
         if (ok)
-            std::memcpy(kept.get(), work.data(), work.size());
+            kept.swap(work);
     }
     if (ok) {
         const size_t capacity = size_t(stride) * s.height + 1024;

@@ -130,19 +130,17 @@ void Saturation(benchmark::State& state, int32_t width, int32_t height)
     });
 }
 
-// Into a fresh zeroed work block, copied back, as the builder does.
+// Into a fresh zeroed work block, which takes the picture's place, as the
+// builder does (the old block is freed).
 void Unsharp(benchmark::State& state, int32_t width, int32_t height)
 {
     InPlace(state, width, height, [](uint8_t* p, int32_t w, int32_t h) {
         int32_t threshold = 0;
         double amount = 0;
         SharpenParameters(2, &threshold, &amount);
-        const size_t bytes = size_t(w) * h * 3;
-        void* work = GlobalAlloc(GMEM_ZEROINIT, bytes);
+        void* work = GlobalAlloc(GMEM_ZEROINIT, size_t(w) * h * 3);
         const BOOL ok = is5_UnsharpMaskImage(p, w, h, 3, w * 3, work, w * 3, threshold, amount, 2.0,
                                              IS5_BLUR_RGB | kOneThread);
-        if (ok)
-            std::memcpy(p, work, bytes);
         GlobalFree(work);
         return ok != FALSE;
     });
