@@ -387,6 +387,11 @@ IS_BLUR_TARGET int32_t RecursivePasses(const T* src, T* dst, const ISBlurGeometr
         }
         columns.StartBack(columns.Input(h - 1));
         for (int64_t y = h - 1; y >= 0; --y) {
+            if (y >= kAhead) {
+                const char* next = reinterpret_cast<const char*>(stripRow(y - kAhead));
+                for (int64_t i = 0; i < K * int64_t(sizeof(Inter)); i += 64)
+                    __builtin_prefetch(next + i);
+            }
             LoadStripStep(stripRow(y), count, K, columns.BackInput());
             columns.Anticausal(yc, y, Real(0), Real(maximum), whole);
             T* out = dst + y * g.dstStride + left;
