@@ -16,6 +16,7 @@
 #include "app/shut_down.h"
 #include "base/seams.h"
 #include "desktop/desktop.h"
+#include "http/http_url.h"
 #include "imaging/formats/jpeg2000/saj2k.h"
 #include "imaging/is5.h"
 #include "monthcal/monthcal.h"
@@ -29,38 +30,31 @@
 
 #ifdef VESKO_TEST_BUILD
 #include "base/test_call_log.h"
+#include "common/win/test_environment.h"
 
-// The test build takes its clock, time scale, message-box sink and call log
-// from the environment.
+// The test build takes its clock, time scale, message-box sink, call log and
+// web server from the environment.
 namespace {
 
 char gMessageBoxFile[MAX_PATH];
 
+void LogOpenUrl(const char* url)
+{
+    LogStandInCall("AppOpenUrl %s", url ? url : "");
+}
+
 int FileMessageBox(HWND, const char* text, const char* caption, UINT flags)
 {
-    if (FILE* f = fopen(gMessageBoxFile, "ab")) {
-        fprintf(f, "%s|%s|0x%X\n", caption ? caption : "", text ? text : "", flags);
-        fclose(f);
-    }
+    AppendMessageBoxRecord(gMessageBoxFile, text, caption, flags);
     return IDOK;
 }
 
 void SetUpTestSeams()
 {
     char value[MAX_PATH];
-    if (GetEnvironmentVariableA("VESKO_TEST_CLOCK", value, sizeof(value))) {
-        SYSTEMTIME start{};
-        int y, mo, d, h, mi, s;
-        if (sscanf(value, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) == 6) {
-            start.wYear = (WORD)y;
-            start.wMonth = (WORD)mo;
-            start.wDay = (WORD)d;
-            start.wHour = (WORD)h;
-            start.wMinute = (WORD)mi;
-            start.wSecond = (WORD)s;
-            SetClockStart(&start);
-        }
-    }
+    SYSTEMTIME start;
+    if (GetEnvironmentVariableA("VESKO_TEST_CLOCK", value, sizeof(value)) && ParseTestClockText(value, &start))
+        SetClockStart(&start);
     if (GetEnvironmentVariableA("VESKO_TEST_TIMESCALE", value, sizeof(value))) {
         double scale = atof(value);
         if (scale > 0)
@@ -72,6 +66,10 @@ void SetUpTestSeams()
         value[0] = 0;
     RecordStandInCalls(value);
     GetEnvironmentVariableA("VESKO_TEST_DUMP", gDesktopDumpFolder, sizeof(gDesktopDumpFolder));
+    if (GetEnvironmentVariableA("VESKO_TEST_WEBBASE", value, sizeof(value)))
+        SetServerBase(value);
+    // No browser in the tests: the call log shows what would have opened.
+    gOpenUrlSink = LogOpenUrl;
 }
 
 }  // namespace

@@ -25,6 +25,11 @@ typedef int (*MessageBoxSink)(HWND owner, const char* text, const char* caption,
 extern MessageBoxSink gMessageBoxSink;
 int AppMessageBox(HWND owner, const char* text, const char* caption, UINT flags);
 
+// ShellExecuteA "open" of a URL (the browser), unless a sink was set.
+typedef void (*OpenUrlSink)(const char* url);
+extern OpenUrlSink gOpenUrlSink;
+void AppOpenUrl(const char* url);
+
 // GetOpenFileNameA and ChooseColorA, unless a sink was set.
 typedef BOOL (*OpenFileNameSink)(OPENFILENAMEA* request);
 extern OpenFileNameSink gOpenFileNameSink;

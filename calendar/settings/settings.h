@@ -96,6 +96,11 @@ extern HotkeyEntry gHotkeys[HOTKEY_COUNT];
 extern char gDayNames[7][40];     // Sunday first
 extern char gMonthNames[12][40];
 
+// Held by LoadSettings while it blanks and refills the settings; threads that
+// read the paths (DataFolder, OnlineCatalogPath) copy them under it.
+void LockSettings();
+void UnlockSettings();
+
 void LoadSettings();
 void LoadSoundSettings();
 LONG LoadHotkeys();

@@ -277,10 +277,31 @@ bool SetUpDataFolder()
     return true;
 }
 
+CRITICAL_SECTION* SettingsLock()
+{
+    static CRITICAL_SECTION* lock = [] {
+        static CRITICAL_SECTION section;
+        InitializeCriticalSection(&section);
+        return &section;
+    }();
+    return lock;
+}
+
 }  // namespace
+
+void LockSettings()
+{
+    EnterCriticalSection(SettingsLock());
+}
+
+void UnlockSettings()
+{
+    LeaveCriticalSection(SettingsLock());
+}
 
 void LoadSettings()
 {
+    LockSettings();
     LoadMonthPictureTable();
 
     for (const MainValue& v : kMainValues)
@@ -337,6 +358,7 @@ void LoadSettings()
         lstrcpynA(gSettings.NotePath, gSettings.DataFolder, MAX_PATH);
     if (strlen(gSettings.AlarmFile) < 3)
         JoinPath(gSettings.DataFolder, "alarm.kvk", gSettings.AlarmFile);
+    UnlockSettings();
 }
 
 void LoadSoundSettings()
