@@ -155,6 +155,7 @@ protected:
         if (desktopWindows_) {
             SetShutdown(1);
             EndDesktopThreads();
+            gStartDesktop = false;
             gDesktopDumpFolder[0] = 0;
             vt::DeleteFolderTree(dump_);
         }
@@ -166,21 +167,23 @@ protected:
     }
 
     // The desktop calendar and clock of the test process, their pictures
-    // dumped into a folder of the test.
-    void StartDesktopWindows()
+    // dumped into a folder of the test. As in the program, the thread that
+    // runs the sheet owns them; Open() starts them.
+    void WithDesktopWindows()
     {
         dump_ = vt::WindowsPath(vt::BuildPath("desktop_pages_dump_" + std::to_string(GetCurrentProcessId())));
         vt::DeleteFolderTree(dump_);
         CreateDirectoryA(dump_.c_str(), nullptr);
         lstrcpynA(gDesktopDumpFolder, dump_.c_str(), MAX_PATH);
         LoadDayMonthNames();
-        // The windows' classes belong to the test program; the drawing reads
-        // its resources from the program file.
-        gInstance = GetModuleHandleA(nullptr);
-        ASSERT_EQ(CreateCalendarWindow(), 1);
-        ASSERT_EQ(CreateClockWindow(), 1);
-        gInstance = gProgram;
+        gStartDesktop = true;
         desktopWindows_ = true;
+    }
+
+    // After Open(): the calendar window shown.
+    void WaitForCalendar()
+    {
+        ASSERT_TRUE(gDesktopStarted) << "the desktop windows did not start";
         calendar_ = FindWindowA("Raridavezazezud", nullptr);
         ASSERT_NE(calendar_, nullptr);
         ASSERT_TRUE(vt::WaitFor([&] { return IsWindowVisible(calendar_) && WindowSize(calendar_).cx > 0; }, 10000))
@@ -215,6 +218,13 @@ protected:
         HWND main = CreateWindowExA(0, "DesktopPagesTestMain", "KV840", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                     GetModuleHandleA(nullptr), nullptr);
         gMainWindow = main;
+        if (gStartDesktop) {
+            // The windows' classes belong to the test program; the drawing
+            // reads its resources from the program file.
+            gInstance = GetModuleHandleA(nullptr);
+            gDesktopStarted = CreateCalendarWindow() == 1 && CreateClockWindow() == 1;
+            gInstance = gProgram;
+        }
         int result = OpenOptions(main);
         gMainWindow = nullptr;
         DestroyWindow(main);
@@ -314,6 +324,8 @@ protected:
     }
 
     static HMODULE gProgram;
+    static bool gStartDesktop;
+    static bool gDesktopStarted;
     HANDLE thread_ = nullptr;
     HWND sheet_ = nullptr;
     bool desktopWindows_ = false;
@@ -322,6 +334,8 @@ protected:
 };
 
 HMODULE DesktopPages::gProgram = nullptr;
+bool DesktopPages::gStartDesktop = false;
+bool DesktopPages::gDesktopStarted = false;
 
 TEST_F(DesktopPages, RegionAndWallpaperChangeAreApplied)
 {
@@ -344,9 +358,10 @@ TEST_F(DesktopPages, NextLayoutIsStoredWithItsPositionAndResizesTheCalendar)
     SetText(kMain, "KalenderXY", "40, 30, 1");
     LoadSettings();
     ASSERT_EQ(gSettings.KalenderCentered, 1);
-    StartDesktopWindows();
-    SIZE before = WindowSize(calendar_);
+    WithDesktopWindows();
     Open();
+    WaitForCalendar();
+    SIZE before = WindowSize(calendar_);
     HWND page = Select(kDesktop);
     EXPECT_FALSE(Enabled(page, IDC_DESK_PREVIOUS));
     EXPECT_TRUE(Enabled(page, IDC_DESK_NEXT));
@@ -381,8 +396,9 @@ TEST_F(DesktopPages, PreviousStopsAtTheFirstLayout)
 
 TEST_F(DesktopPages, UntickedCalendarHidesTheWindowAndTickedShowsItAgain)
 {
-    StartDesktopWindows();
+    WithDesktopWindows();
     Open();
+    WaitForCalendar();
     HWND page = Select(kDesktop);
     SetCheck(page, IDC_DESK_CALENDAR, false);
     // Everything of the calendar but its own tick is off.
@@ -407,7 +423,7 @@ TEST_F(DesktopPages, SecondsAloneRewriteTheClockAndRedrawIt)
     LoadSettings();
     LoadClockSettings();
     ASSERT_EQ(gSettings.UhrSeconds, 0);
-    StartDesktopWindows();
+    WithDesktopWindows();
     Open();
     HWND page = Select(kDesktop);
     ASSERT_TRUE(Enabled(page, IDC_DESK_SECONDS));
