@@ -17,22 +17,24 @@ function(vesko_collect_sources out dir)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# One resource script that includes every *.rc of `dir`, for one resource
-# compile: windres numbers the images of each ICON from 1 in every run, so
-# scripts compiled apart give their icons the same image ids and the linker
-# keeps one set of images for all of them.
-function(vesko_combined_resources out target dir)
-  file(GLOB_RECURSE resources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.rc)
-  set(all_rc ${CMAKE_BINARY_DIR}/${target}_resources.rc)
-  set(text "// Made by CMake: every resource script of ${dir}/.\n")
-  foreach(rc ${resources})
+# One resource script that includes all of a program's scripts, so that one
+# windres run compiles them: each run numbers the single images of its icons
+# from 1, and the icons of two runs would take each other's images at the link.
+# A script's own folder is searched for the files it names.
+function(vesko_resource_unit out target)
+  set(unit ${CMAKE_BINARY_DIR}/${target}_resources.rc)
+  set(text "")
+  set(dirs "")
+  foreach(rc ${ARGN})
     string(APPEND text "#include \"${rc}\"\n")
+    get_filename_component(d ${rc} DIRECTORY)
+    list(APPEND dirs ${d})
   endforeach()
-  file(CONFIGURE OUTPUT ${all_rc} CONTENT "${text}")
-  file(GLOB_RECURSE inputs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*/res/* ${CMAKE_SOURCE_DIR}/${dir}/*/assets/*
-       ${CMAKE_SOURCE_DIR}/${dir}/*.h)
-  set_source_files_properties(${all_rc} PROPERTIES OBJECT_DEPENDS "${resources};${inputs}")
-  set(${out} ${all_rc} PARENT_SCOPE)
+  file(CONFIGURE OUTPUT ${unit} CONTENT "${text}")
+  list(REMOVE_DUPLICATES dirs)
+  set_property(SOURCE ${unit} APPEND PROPERTY INCLUDE_DIRECTORIES ${dirs})
+  set_property(SOURCE ${unit} APPEND PROPERTY OBJECT_DEPENDS ${ARGN})
+  set(${out} ${unit} PARENT_SCOPE)
 endfunction()
 
 function(vesko_add_program target dir output)
@@ -40,8 +42,9 @@ function(vesko_add_program target dir output)
   if(NOT entry)
     return()
   endif()
-  vesko_combined_resources(all_rc ${target} ${dir})
-  add_executable(${target} WIN32 ${entry} ${all_rc})
+  file(GLOB_RECURSE resources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.rc)
+  vesko_resource_unit(unit ${target} ${resources})
+  add_executable(${target} WIN32 ${entry} ${unit})
   target_link_libraries(${target} PRIVATE ${dir}_core)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${output} SUFFIX ""
                                              RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

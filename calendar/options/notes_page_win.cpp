@@ -27,7 +27,10 @@ int gOpenedMonthAlpha = 0;
 // Both windows take the new values at once.
 void ApplyAlphaToWindows()
 {
-    /*MERGE-NOTES*/
+    if (gNotesDialog)
+        SendMessageA(gNotesDialog, WM_APP_NOTEALPHA, 0, 0);
+    if (gMonthCalendarDialog)
+        SendMessageA(gMonthCalendarDialog, WM_APP_MONTHALPHA, 0, 0);
 }
 
 void TakeTrackbar(HWND page)

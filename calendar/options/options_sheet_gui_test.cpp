@@ -29,6 +29,8 @@
 #include "http/http_url.h"
 #include "options/options_res.h"
 #include "options/pictures_page.h"
+#include "monthcal/monthcal.h"
+#include "notes/notes.h"
 #include "picturedb/picturedb.h"
 #include "sound/sound.h"
 #include "settings/settings.h"
@@ -200,7 +202,14 @@ protected:
     void Close(int button)
     {
         PropSheet_PressButton(sheet_, button);
-        ASSERT_EQ(WaitForSingleObject(thread_, 10000), WAIT_OBJECT_0);
+        // The sheet may send to windows of this thread (the notes) on its way out.
+        DWORD start = GetTickCount();
+        while (MsgWaitForMultipleObjects(1, &thread_, FALSE, 100, QS_ALLINPUT) != WAIT_OBJECT_0) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&msg);
+            ASSERT_LT(GetTickCount() - start, 10000u) << "the sheet did not close";
+        }
         DWORD result = 0;
         GetExitCodeThread(thread_, &result);
         EXPECT_EQ(result, 1u);
@@ -746,6 +755,154 @@ TEST_F(OptionsReset, YesRebuildsTheDatabaseWithTheBuiltInsAndDropsTheSettings)
     ASSERT_TRUE(vt::ReadFileBytes(empty + "bilder.dat", &fresh));
     EXPECT_EQ(fresh.size(), 12u * 622);
     EXPECT_EQ(rebuilt, fresh);
+}
+
+BYTE WindowAlpha(HWND window)
+{
+    BYTE alpha = 0;
+    COLORREF key;
+    DWORD flags = 0;
+    if (!GetLayeredWindowAttributes(window, &key, &alpha, &flags) || !(flags & LWA_ALPHA))
+        return 0;
+    return alpha;
+}
+
+class OptionsNotes : public OptionsSheet {
+protected:
+    void SetUp() override
+    {
+        OptionsSheet::SetUp();
+        LoadDayMonthNames();
+        ASSERT_EQ(CreateNotesWindow(), 1);
+        ASSERT_EQ(CreateMonthCalendarWindow(), 1);
+        ASSERT_NE(gNotesDialog, nullptr);
+        ASSERT_NE(gMonthCalendarDialog, nullptr);
+    }
+
+    void TearDown() override
+    {
+        OptionsSheet::TearDown();
+        SetShutdown(1);
+        for (HWND owner : {gNotesOwner, gMonthCalendarOwner})
+            if (owner)
+                DestroyWindow(owner);
+        SetShutdown(0);
+    }
+};
+
+TEST_F(OptionsNotes, TransparencyMovesBothWindowsAtOnceAndCancelPutsThemBack)
+{
+    EXPECT_EQ(WindowAlpha(gNotesDialog), 229);
+    EXPECT_EQ(WindowAlpha(gMonthCalendarDialog), 204);
+    Open();
+    HWND page = Select(kNotes);
+    EXPECT_EQ(Position(page, IDC_OPTNOTES_ALPHA), 90);
+    Slide(page, IDC_OPTNOTES_ALPHA, 40);
+    EXPECT_EQ(WindowAlpha(gNotesDialog), 102);
+    EXPECT_EQ(WindowAlpha(gMonthCalendarDialog), 102);
+    Close(PSBTN_CANCEL);
+    EXPECT_EQ(WindowAlpha(gNotesDialog), 229);
+    EXPECT_EQ(WindowAlpha(gMonthCalendarDialog), 204);
+    EXPECT_EQ(Get(kMain, "TransparenzNotiz").type, (DWORD)REG_NONE);
+}
+
+TEST_F(OptionsNotes, ApplyStoresOneTransparencyForBoth)
+{
+    Open();
+    HWND page = Select(kNotes);
+    Slide(page, IDC_OPTNOTES_ALPHA, 40);
+    Close(PSBTN_OK);
+    EXPECT_EQ(Get(kMain, "TransparenzNotiz").Dword(), 40u);
+    EXPECT_EQ(Get(kMain, "TransparenzMonat").Dword(), 40u);
+    EXPECT_EQ(WindowAlpha(gNotesDialog), 102);
+}
+
+TEST_F(OptionsSheet, ChosenNotesFolderEndsInOneBackslash)
+{
+    Open();
+    HWND page = Select(kNotes);
+    struct Case {
+        const char* answer;
+        const char* shown;
+    } cases[] = {{"C:\\", "C:\\"}, {"C:\\windows", "C:\\windows\\"}};
+    for (const Case& c : cases) {
+        gBrowseAnswer = c.answer;
+        Click(page, IDC_OPTNOTES_BROWSE);
+        EXPECT_EQ(Text(page, IDC_OPTNOTES_PATH), c.shown);
+    }
+    // Cancelled: the field keeps what it had.
+    gBrowseAnswer.clear();
+    Click(page, IDC_OPTNOTES_BROWSE);
+    EXPECT_EQ(Text(page, IDC_OPTNOTES_PATH), "C:\\windows\\");
+    SetEditText(page, IDC_OPTNOTES_PATH, "D:\\N");
+    Close(PSBTN_OK);
+    EXPECT_EQ(Get(kMain, "NotePath").Text(), "D:\\N\\");
+}
+
+BOOL CancelFont(CHOOSEFONTA* request)
+{
+    // What a dialog may leave behind before its Cancel.
+    request->lpLogFont->lfHeight = -40;
+    request->lpLogFont->lfWeight = 900;
+    lstrcpynA(request->lpLogFont->lfFaceName, "Wingdings", LF_FACESIZE);
+    return FALSE;
+}
+
+BOOL ChooseArial(CHOOSEFONTA* request)
+{
+    if (!(request->Flags & CF_LIMITSIZE) || request->nSizeMin != 6 || request->nSizeMax != 18)
+        return FALSE;
+    request->lpLogFont->lfHeight = -16;
+    request->lpLogFont->lfWeight = 700;
+    request->lpLogFont->lfItalic = 1;
+    lstrcpynA(request->lpLogFont->lfFaceName, "Arial", LF_FACESIZE);
+    return TRUE;
+}
+
+TEST_F(OptionsSheet, NoteFontCancelKeepsTheFontAndAChoiceIsSavedOnApply)
+{
+    Open();
+    HWND page = Select(kNotes);
+    gChooseFontSink = CancelFont;
+    Click(page, IDC_OPTNOTES_FONT);
+    EXPECT_EQ(gSettings.noteFont.lfHeight, -14);
+    EXPECT_STREQ(gSettings.noteFont.lfFaceName, "Courier New");
+    gChooseFontSink = ChooseArial;
+    Click(page, IDC_OPTNOTES_FONT);
+    EXPECT_TRUE(ApplyEnabled());
+    Close(PSBTN_OK);
+    EXPECT_EQ(Get(SETTINGS_KEY "\\Notiz", "FName").Text(), "Arial");
+    EXPECT_EQ(Get(SETTINGS_KEY "\\Notiz", "FHeight").Dword(), (DWORD)-16);
+    EXPECT_EQ(Get(SETTINGS_KEY "\\Notiz", "FWeight").Dword(), 700u);
+}
+
+std::string gChosenFile;
+OPENFILENAMEA gFileRequest;
+
+BOOL AnswerFile(OPENFILENAMEA* request)
+{
+    gFileRequest = *request;
+    lstrcpynA(request->lpstrFile, gChosenFile.c_str(), request->nMaxFile);
+    return TRUE;
+}
+
+TEST_F(OptionsSheet, ChosenAppointmentFileIsLoadedOnApply)
+{
+    std::string chosen = data_ + "andere.kvk";
+    ASSERT_TRUE(vt::WriteFileBytes(chosen, AlarmFileBytes(2)));
+    gChosenFile = chosen;
+    gOpenFileNameSink = AnswerFile;
+    Open();
+    HWND page = Select(kAlarm);
+    Click(page, IDC_OPTALARM_BROWSE);
+    EXPECT_EQ(Text(page, IDC_OPTALARM_FILE), chosen);
+    EXPECT_STREQ(gFileRequest.lpstrDefExt, "*.kvk");
+    EXPECT_EQ(gFileRequest.Flags & (OFN_CREATEPROMPT | OFN_HIDEREADONLY), (DWORD)(OFN_CREATEPROMPT | OFN_HIDEREADONLY));
+    EXPECT_EQ(std::string(gFileRequest.lpstrFilter, 47), std::string("Termin-Dateien (*.kvk)\0*.kvk\0Alle Dateien (*.*)", 47));
+    Close(PSBTN_OK);
+    gOpenFileNameSink = nullptr;
+    EXPECT_EQ(Get(kMain, "AlarmFile").Text(), chosen);
+    EXPECT_EQ(gAlarmCount, 2);
 }
 
 }  // namespace

@@ -19,6 +19,6 @@ done
 convert -size 16x16 xc:orange "$tmp/app.ico"
 echo 'APP_ICON ICON "app.ico"' >>"$tmp/icons.rc"
 x86_64-w64-mingw32-windres "$tmp/icons.rc" -O coff -o "$tmp/icons.o"
-x86_64-w64-mingw32-windres -I .. tray.rc -O coff -o "$tmp/tray.o"
+x86_64-w64-mingw32-windres tray.rc -O coff -o "$tmp/tray.o"
 x86_64-w64-mingw32-gcc -shared -nostdlib -Wl,-e,0 -o "$tmp/tray_res.dll" "$tmp/icons.o" "$tmp/tray.o"
 mv "$tmp/tray_res.dll" "$dll"
