@@ -7,14 +7,14 @@
 #define DESKTOP_LAST_LAYOUT 5
 
 struct DesktopEnabling {
-    bool previous;      // "<" 1690
-    bool next;          // ">" 1691
-    bool centred;       // 1659
-    bool weekdays;      // 1660
-    bool weekNumbers;   // 1661
-    bool sizes;         // 1580 to 1583
-    bool calendar;      // 1054, 1142, 1143
-    bool clock;         // 1694, 1695, 1696
+    bool previous;     // "<" 1690
+    bool next;         // ">" 1691
+    bool centred;      // 1659
+    bool weekdays;     // 1660
+    bool weekNumbers;  // 1661
+    bool sizes;        // 1580 to 1583
+    bool calendar;     // 1054, 1142, 1143
+    bool clock;        // 1694, 1695, 1696
 };
 
 DesktopEnabling GetDesktopEnabling(int layout, bool calendarOn, bool clockOn);
@@ -27,17 +27,17 @@ int NextLayout(int layout);
 struct DesktopChoice {
     int layout;
     bool centredTicked, weekdaysTicked, weekNumbersTicked, calendarTicked;
-    int size;   // 0..3 from the "S" to "XL" radios, -1 when none is selected
+    int size;  // 0..3 from the "S" to "XL" radios, -1 when none is selected
 };
 
 // The calendar settings the page writes.
 struct DesktopValues {
     int layout;
     int centred;
-    int weekdays;      // KalenderWTage
-    int weekNumbers;   // KalenderWoche
-    int size;          // Kalender4Groesse
-    int off;           // KeinKalender
+    int weekdays;     // KalenderWTage
+    int weekNumbers;  // KalenderWoche
+    int size;         // Kalender4Groesse
+    int off;          // KeinKalender
 };
 
 // Fills the values from the choice; `size` keeps its value at layout 1 and

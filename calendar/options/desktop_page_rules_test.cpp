@@ -15,15 +15,16 @@ TEST(DesktopEnabling, FollowsLayoutCalendarAndClock)
         int layout;
         bool previous, next, centred, weekdays, weekNumbers, sizes;
     } rows[] = {
-        {1, false, true, true, false, false, false},  {2, true, true, false, true, true, false},
-        {3, true, true, false, true, true, false},    {4, true, true, false, true, false, true},
+        {1, false, true, true, false, false, false}, {2, true, true, false, true, true, false},
+        {3, true, true, false, true, true, false},   {4, true, true, false, true, false, true},
         {5, true, false, false, true, true, true},
     };
     for (const Row& r : rows)
         for (bool calendar : {true, false})
             for (bool clock : {true, false}) {
                 DesktopEnabling e = GetDesktopEnabling(r.layout, calendar, clock);
-                SCOPED_TRACE(::testing::Message() << "layout " << r.layout << " calendar " << calendar << " clock " << clock);
+                SCOPED_TRACE(::testing::Message()
+                             << "layout " << r.layout << " calendar " << calendar << " clock " << clock);
                 EXPECT_EQ(e.previous, calendar && r.previous);
                 EXPECT_EQ(e.next, calendar && r.next);
                 EXPECT_EQ(e.centred, calendar && r.centred);
@@ -83,9 +84,12 @@ TEST(ClockValues, DifferWhenAnySingleValueChanges)
     same.face[10] = 'x';
     EXPECT_FALSE(ClockValuesDiffer(base, same));
     void (*changes[])(ClockValues*) = {
-        [](ClockValues* v) { v->colour = 0x000000FF; }, [](ClockValues* v) { v->on = 0; },
-        [](ClockValues* v) { v->seconds = 1; },        [](ClockValues* v) { v->height = -21; },
-        [](ClockValues* v) { v->weight = 700; },       [](ClockValues* v) { v->italic = 1; },
+        [](ClockValues* v) { v->colour = 0x000000FF; },
+        [](ClockValues* v) { v->on = 0; },
+        [](ClockValues* v) { v->seconds = 1; },
+        [](ClockValues* v) { v->height = -21; },
+        [](ClockValues* v) { v->weight = 700; },
+        [](ClockValues* v) { v->italic = 1; },
         [](ClockValues* v) { strcpy(v->face, "Arial Black"); },
     };
     int index = 0;
@@ -108,13 +112,14 @@ TEST(FontSizes, OfferOnlyHeightsTheSettingsTakeBack)
         bool clock;
         int minPoints, maxPoints;
     } cases[] = {
-        {96, 1, false, 8, 48},   {96, 3, false, 8, 748}, {96, 5, false, 8, 748}, {96, 0, true, 8, 748},
-        {72, 3, false, 8, 998},  {72, 0, true, 11, 998}, {120, 1, false, 8, 48}, {120, 2, false, 8, 599},
-        {144, 0, true, 8, 499},
+        {96, 1, false, 8, 48},  {96, 3, false, 8, 748},  {96, 5, false, 8, 748},
+        {96, 0, true, 8, 748},  {72, 3, false, 8, 998},  {72, 0, true, 11, 998},
+        {120, 1, false, 8, 48}, {120, 2, false, 8, 599}, {144, 0, true, 8, 499},
     };
     for (const Case& c : cases) {
         int low = 0, high = 0;
-        bool ok = c.clock ? ClockFontSizeLimits(c.dpi, &low, &high) : CalendarFontSizeLimits(c.layout, c.dpi, &low, &high);
+        bool ok =
+            c.clock ? ClockFontSizeLimits(c.dpi, &low, &high) : CalendarFontSizeLimits(c.layout, c.dpi, &low, &high);
         ASSERT_TRUE(ok) << c.dpi;
         EXPECT_EQ(low, c.minPoints) << c.dpi << " " << c.layout << " " << c.clock;
         EXPECT_EQ(high, c.maxPoints) << c.dpi << " " << c.layout << " " << c.clock;

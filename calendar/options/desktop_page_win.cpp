@@ -341,11 +341,21 @@ void OnCommand(HWND page, int id, int code)
     if (code != BN_CLICKED)
         return;
     switch (id) {
-    case IDC_DESK_PREVIOUS: StepLayout(page, false); return;
-    case IDC_DESK_NEXT: StepLayout(page, true); return;
-    case IDC_DESK_CENTRED: SetInMemory(&gSettings.KalenderCentered, Ticked(page, id)); break;
-    case IDC_DESK_WEEKDAYS: SetInMemory(&gSettings.KalenderWTage, Ticked(page, id)); break;
-    case IDC_DESK_WEEKNUMBERS: SetInMemory(&gSettings.KalenderWoche, Ticked(page, id)); break;
+    case IDC_DESK_PREVIOUS:
+        StepLayout(page, false);
+        return;
+    case IDC_DESK_NEXT:
+        StepLayout(page, true);
+        return;
+    case IDC_DESK_CENTRED:
+        SetInMemory(&gSettings.KalenderCentered, Ticked(page, id));
+        break;
+    case IDC_DESK_WEEKDAYS:
+        SetInMemory(&gSettings.KalenderWTage, Ticked(page, id));
+        break;
+    case IDC_DESK_WEEKNUMBERS:
+        SetInMemory(&gSettings.KalenderWoche, Ticked(page, id));
+        break;
     case IDC_DESK_CALENDAR:
         gCalendarOff = !Ticked(page, id);
         RefreshEnabling(page);
@@ -354,10 +364,18 @@ void OnCommand(HWND page, int id, int code)
         gClock.on = Ticked(page, id);
         RefreshEnabling(page);
         break;
-    case IDC_DESK_SECONDS: gClock.seconds = Ticked(page, id); break;
-    case IDC_DESK_CALFONT: ChooseCalendarFont(page); return;
-    case IDC_DESK_CLOCKFONT: ChooseClockFont(page); return;
-    case IDC_DESK_CLOCKCOLOUR: ChooseClockColour(page); return;
+    case IDC_DESK_SECONDS:
+        gClock.seconds = Ticked(page, id);
+        break;
+    case IDC_DESK_CALFONT:
+        ChooseCalendarFont(page);
+        return;
+    case IDC_DESK_CLOCKFONT:
+        ChooseClockFont(page);
+        return;
+    case IDC_DESK_CLOCKCOLOUR:
+        ChooseClockColour(page);
+        return;
     case IDC_DESK_CHANGE_MANUAL:
     case IDC_DESK_CHANGE_START:
     case IDC_DESK_CHANGE_HOUR:
@@ -365,8 +383,10 @@ void OnCommand(HWND page, int id, int code)
     case IDC_DESK_SIZE_S:
     case IDC_DESK_SIZE_M:
     case IDC_DESK_SIZE_L:
-    case IDC_DESK_SIZE_XL: break;
-    default: return;
+    case IDC_DESK_SIZE_XL:
+        break;
+    default:
+        return;
     }
     MarkPageChanged(page);
 }
@@ -398,11 +418,19 @@ INT_PTR CALLBACK DesktopPageProc(HWND page, UINT message, WPARAM wParam, LPARAM 
         return TRUE;
     case WM_NOTIFY:
         switch (((const NMHDR*)lParam)->code) {
-        case PSN_SETACTIVE: OnSetActive(page); return NotifyResult(page, 0);
-        case PSN_APPLY: OnApply(page); return NotifyResult(page, PSNRET_NOERROR);
-        case PSN_KILLACTIVE: return NotifyResult(page, PSNRET_NOERROR);
-        case PSN_RESET: return NotifyResult(page, PSNRET_NOERROR);
-        case PSN_HELP: ShowHelp(page, nullptr, kHelpTopic); return NotifyResult(page, 0);
+        case PSN_SETACTIVE:
+            OnSetActive(page);
+            return NotifyResult(page, 0);
+        case PSN_APPLY:
+            OnApply(page);
+            return NotifyResult(page, PSNRET_NOERROR);
+        case PSN_KILLACTIVE:
+            return NotifyResult(page, PSNRET_NOERROR);
+        case PSN_RESET:
+            return NotifyResult(page, PSNRET_NOERROR);
+        case PSN_HELP:
+            ShowHelp(page, nullptr, kHelpTopic);
+            return NotifyResult(page, 0);
         }
         return FALSE;
     case WM_DESTROY:

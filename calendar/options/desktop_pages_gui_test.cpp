@@ -129,7 +129,7 @@ protected:
         ASSERT_NE(gProgram, nullptr) << "bin/vesko.exe cannot be loaded as a data file";
         gInstance = gProgram;
         SetDword(kMain, "AutoStart", 0);
-        SetDword(kMain, "HGwechsel", 99);   // no wallpaper build while the test runs
+        SetDword(kMain, "HGwechsel", 99);  // no wallpaper build while the test runs
         LoadSettings();
         LoadClockSettings();
         ASSERT_TRUE(gSettings.DataFolder[0]);
@@ -254,8 +254,14 @@ protected:
         return page;
     }
 
-    void Apply() { SendMessageA(sheet_, WM_COMMAND, MAKEWPARAM(0x3021, BN_CLICKED), (LPARAM)GetDlgItem(sheet_, 0x3021)); }
-    void Help() { SendMessageA(sheet_, WM_COMMAND, MAKEWPARAM(IDHELP, BN_CLICKED), (LPARAM)GetDlgItem(sheet_, IDHELP)); }
+    void Apply()
+    {
+        SendMessageA(sheet_, WM_COMMAND, MAKEWPARAM(0x3021, BN_CLICKED), (LPARAM)GetDlgItem(sheet_, 0x3021));
+    }
+    void Help()
+    {
+        SendMessageA(sheet_, WM_COMMAND, MAKEWPARAM(IDHELP, BN_CLICKED), (LPARAM)GetDlgItem(sheet_, IDHELP));
+    }
 
     static std::string Text(HWND page, int id)
     {
@@ -308,7 +314,8 @@ protected:
         std::string all;
         for (const char* name : {"Uhr", "UhrXY", "UhrFarbe", "UhrFHeight", "UhrFWeight", "UhrFItalic", "UhrFName"}) {
             Value v = Get(kMain, name);
-            all += std::string(name) + "=" + std::to_string(v.type) + ":" + std::string(v.data.begin(), v.data.end()) + "\n";
+            all += std::string(name) + "=" + std::to_string(v.type) + ":" + std::string(v.data.begin(), v.data.end()) +
+                   "\n";
         }
         return all;
     }
@@ -374,10 +381,13 @@ TEST_F(DesktopPages, NextLayoutIsStoredWithItsPositionAndResizesTheCalendar)
     std::string xy = Get(kMain, "KalenderXY").Text();
     ASSERT_GE(xy.size(), 3u);
     EXPECT_EQ(xy.substr(xy.size() - 3), ", 0") << xy;
-    EXPECT_TRUE(vt::WaitFor([&] {
-        SIZE now = WindowSize(calendar_);
-        return now.cx != before.cx || now.cy != before.cy;
-    }, 2000)) << "the calendar kept its size";
+    EXPECT_TRUE(vt::WaitFor(
+        [&] {
+            SIZE now = WindowSize(calendar_);
+            return now.cx != before.cx || now.cy != before.cy;
+        },
+        2000))
+        << "the calendar kept its size";
 }
 
 TEST_F(DesktopPages, PreviousStopsAtTheFirstLayout)
@@ -656,6 +666,29 @@ TEST_F(DesktopPages, SaverSpeedIsTakenAtOnceAndCancelStoresNothing)
     EXPECT_EQ(SaverKeySnapshot(), before);
 }
 
+TEST_F(DesktopPages, SaverFontChooserOffersTwelveToNinetySixPointsAndStoresTheChoice)
+{
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    if (dpi != 96)
+        GTEST_SKIP() << "the sizes are typed for 96 dpi; this screen has " << dpi;
+    SetDword(kSaverKey, "Calendar", 1);
+    Open();
+    HWND page = Select(kSaver);
+    gFontAnswer = true;
+    gFontChosen = gSaverSettings.font;
+    gFontChosen.lfHeight = -128;
+    lstrcpynA(gFontChosen.lfFaceName, "Arial", LF_FACESIZE);
+    Click(page, IDC_SCR_FONT);
+    ASSERT_EQ(gFontRequests.size(), 1u);
+    EXPECT_EQ(gFontRequests[0].minPoints, 12);
+    EXPECT_EQ(gFontRequests[0].maxPoints, 96);
+    Close(PSBTN_OK);
+    EXPECT_EQ((int)Get(kSaverKey, "FHeight").Dword(), -128);
+    EXPECT_EQ(Get(kSaverKey, "FName").Text(), "Arial");
+}
+
 TEST_F(DesktopPages, HelpTopicsOfBothPages)
 {
     Open();
@@ -678,36 +711,38 @@ TEST_F(DesktopPages, ShowTheirDefaultTextsAndRegions)
     struct Expected {
         int id;
         const char* text;
-    } desktop[] = {
-        {IDC_DESK_CALFONT, "&Kalender-Schriftart"},
-        {IDC_DESK_CHANGELABEL, "&Wechsel des Hintergrundbildes:"},
-        {IDC_DESK_CHANGE_MANUAL, "&manuell"},
-        {IDC_DESK_CHANGE_START, "mit jedem &Programmstart"},
-        {IDC_DESK_CHANGE_HOUR, "zu jeder vollen &Stunde"},
-        {IDC_DESK_CHANGE_DAY, "einmal pro &Tag"},
-        {IDC_DESK_REGIONLABEL, "&Feiertage:"},
-        {IDC_DESK_CALENDAR, "&Monatskalender anzeigen"},
-        {IDC_DESK_CENTRED, "Kalender auf Mittelachse"},
-        {IDC_DESK_WEEKDAYS, "Wochentage"},
-        {IDC_DESK_WEEKNUMBERS, "Kalenderwoche"},
-        {IDC_DESK_CLOCK, "&Uhr anzeigen"},
-        {IDC_DESK_SECONDS, "&Sekunden"},
-        {IDC_DESK_CLOCKFONT, "Uhr-Schriftart"},
-        {IDC_DESK_CLOCKCOLOUR, "Uhr-Farbe"},
-    }, saver[] = {
-        {IDC_SCR_CALENDAR, "Monats-&Kalender"},
-        {IDC_SCR_SPEEDLABEL, "&Animation:"},
-        {IDC_SCR_PAUSELABEL, "&Pause zwischen Animationen:"},
-        {IDC_SCR_SPEEDSLOW, "langsam"},
-        {IDC_SCR_PAUSESHORT, "kurz"},
-        {IDC_SCR_SPEEDFAST, "schnell"},
-        {IDC_SCR_PAUSELONG, "lang"},
-        {IDC_SCR_COLUMNSLABEL, "Rasterelemente &horizontal"},
-        {IDC_SCR_ROWSLABEL, "Rasterelemente &vertikal"},
-        {IDC_SCR_COLUMNSRANDOM, "per &Zufall"},
-        {IDC_SCR_ROWSRANDOM, "per &Zufall"},
-        {IDC_SCR_FONT, "Schriftart"},
-    };
+    } desktop[] =
+        {
+            {IDC_DESK_CALFONT, "&Kalender-Schriftart"},
+            {IDC_DESK_CHANGELABEL, "&Wechsel des Hintergrundbildes:"},
+            {IDC_DESK_CHANGE_MANUAL, "&manuell"},
+            {IDC_DESK_CHANGE_START, "mit jedem &Programmstart"},
+            {IDC_DESK_CHANGE_HOUR, "zu jeder vollen &Stunde"},
+            {IDC_DESK_CHANGE_DAY, "einmal pro &Tag"},
+            {IDC_DESK_REGIONLABEL, "&Feiertage:"},
+            {IDC_DESK_CALENDAR, "&Monatskalender anzeigen"},
+            {IDC_DESK_CENTRED, "Kalender auf Mittelachse"},
+            {IDC_DESK_WEEKDAYS, "Wochentage"},
+            {IDC_DESK_WEEKNUMBERS, "Kalenderwoche"},
+            {IDC_DESK_CLOCK, "&Uhr anzeigen"},
+            {IDC_DESK_SECONDS, "&Sekunden"},
+            {IDC_DESK_CLOCKFONT, "Uhr-Schriftart"},
+            {IDC_DESK_CLOCKCOLOUR, "Uhr-Farbe"},
+        },
+      saver[] = {
+          {IDC_SCR_CALENDAR, "Monats-&Kalender"},
+          {IDC_SCR_SPEEDLABEL, "&Animation:"},
+          {IDC_SCR_PAUSELABEL, "&Pause zwischen Animationen:"},
+          {IDC_SCR_SPEEDSLOW, "langsam"},
+          {IDC_SCR_PAUSESHORT, "kurz"},
+          {IDC_SCR_SPEEDFAST, "schnell"},
+          {IDC_SCR_PAUSELONG, "lang"},
+          {IDC_SCR_COLUMNSLABEL, "Rasterelemente &horizontal"},
+          {IDC_SCR_ROWSLABEL, "Rasterelemente &vertikal"},
+          {IDC_SCR_COLUMNSRANDOM, "per &Zufall"},
+          {IDC_SCR_ROWSRANDOM, "per &Zufall"},
+          {IDC_SCR_FONT, "Schriftart"},
+      };
     const char* regions[19] = {"(keine)",
                                "Deutschland (Baden-W\xfcrttemberg)",
                                "Deutschland (Bayern)",

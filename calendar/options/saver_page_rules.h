@@ -17,13 +17,13 @@ struct SaverGrid {
 void TickSaverCalendar(SaverGrid* grid, bool ticked);
 
 struct SaverEnabling {
-    bool columnsRandom;   // 1217
-    bool rowsRandom;      // 1218
-    bool columns;         // trackbar 1209 and its label 1208
-    bool rows;            // trackbar 1212 and its label 1211
-    bool font;            // 1215
-    bool columnsValueShown;   // 1210
-    bool rowsValueShown;      // 1213
+    bool columnsRandom;      // 1217
+    bool rowsRandom;         // 1218
+    bool columns;            // trackbar 1209 and its label 1208
+    bool rows;               // trackbar 1212 and its label 1211
+    bool font;               // 1215
+    bool columnsValueShown;  // 1210
+    bool rowsValueShown;     // 1213
 };
 
 SaverEnabling GetSaverEnabling(const SaverGrid& grid);

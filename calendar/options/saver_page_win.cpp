@@ -117,13 +117,13 @@ void OnCalendarClicked(HWND page)
 
 void ChooseSaverFont(HWND page)
 {
-    // Only heights the key's reading takes back.
+    // Only heights both programs take back when they read the key.
     HDC screen = GetDC(nullptr);
     int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
     if (screen)
         ReleaseDC(nullptr, screen);
     int low = 12, high = 96;
-    FontSizeLimits(12, 96, kCalendarSaverRules.lowestFontHeight, -11, dpi, &low, &high);
+    FontSizeLimits(12, 96, SAVER_LOWEST_FONT_HEIGHT, -11, dpi, &low, &high);
     LOGFONTA font = gSaverSettings.font;
     CHOOSEFONTA request = {};
     request.lStructSize = sizeof(request);
@@ -154,11 +154,19 @@ void OnScroll(HWND page, HWND trackbar)
 {
     int id = GetDlgCtrlID(trackbar);
     switch (id) {
-    case IDC_SCR_SPEED: gSaverSettings.SpeedAnimation = Position(page, id); break;
-    case IDC_SCR_COLUMNS: gSaverSettings.Columns = Position(page, id); break;
-    case IDC_SCR_ROWS: gSaverSettings.Rows = Position(page, id); break;
-    case IDC_SCR_PAUSE: break;
-    default: return;
+    case IDC_SCR_SPEED:
+        gSaverSettings.SpeedAnimation = Position(page, id);
+        break;
+    case IDC_SCR_COLUMNS:
+        gSaverSettings.Columns = Position(page, id);
+        break;
+    case IDC_SCR_ROWS:
+        gSaverSettings.Rows = Position(page, id);
+        break;
+    case IDC_SCR_PAUSE:
+        break;
+    default:
+        return;
     }
     ShowGridValues(page);
     MarkPageChanged(page);
@@ -169,7 +177,9 @@ void OnCommand(HWND page, int id, int code)
     if (code != BN_CLICKED)
         return;
     switch (id) {
-    case IDC_SCR_CALENDAR: OnCalendarClicked(page); break;
+    case IDC_SCR_CALENDAR:
+        OnCalendarClicked(page);
+        break;
     case IDC_SCR_COLUMNSRANDOM:
         gSaverSettings.ColumnsRandom = IsDlgButtonChecked(page, id) == BST_CHECKED;
         RefreshEnabling(page);
@@ -178,8 +188,11 @@ void OnCommand(HWND page, int id, int code)
         gSaverSettings.RowsRandom = IsDlgButtonChecked(page, id) == BST_CHECKED;
         RefreshEnabling(page);
         break;
-    case IDC_SCR_FONT: ChooseSaverFont(page); return;
-    default: return;
+    case IDC_SCR_FONT:
+        ChooseSaverFont(page);
+        return;
+    default:
+        return;
     }
     MarkPageChanged(page);
 }
@@ -203,11 +216,19 @@ INT_PTR CALLBACK SaverPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lP
         return TRUE;
     case WM_NOTIFY:
         switch (((const NMHDR*)lParam)->code) {
-        case PSN_SETACTIVE: OnSetActive(page); return NotifyResult(page, 0);
-        case PSN_APPLY: OnApply(page); return NotifyResult(page, PSNRET_NOERROR);
-        case PSN_KILLACTIVE: return NotifyResult(page, PSNRET_NOERROR);
-        case PSN_RESET: return NotifyResult(page, PSNRET_NOERROR);
-        case PSN_HELP: ShowHelp(page, nullptr, kHelpTopic); return NotifyResult(page, 0);
+        case PSN_SETACTIVE:
+            OnSetActive(page);
+            return NotifyResult(page, 0);
+        case PSN_APPLY:
+            OnApply(page);
+            return NotifyResult(page, PSNRET_NOERROR);
+        case PSN_KILLACTIVE:
+            return NotifyResult(page, PSNRET_NOERROR);
+        case PSN_RESET:
+            return NotifyResult(page, PSNRET_NOERROR);
+        case PSN_HELP:
+            ShowHelp(page, nullptr, kHelpTopic);
+            return NotifyResult(page, 0);
         }
         return FALSE;
     case WM_DESTROY:
