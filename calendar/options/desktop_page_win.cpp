@@ -29,6 +29,10 @@ HBITMAP gPreview = nullptr;
 // Working copies, taken when the page opens.
 int gCalendarOff = 0;
 int gLayout = 1;
+// Layout and centring as last stored: 1659 and ">" change the centring in
+// memory at once, so the values just before apply cannot tell.
+int gStoredLayout = 1;
+int gStoredCentred = 0;
 ClockValues gClock;
 COLORREF gCustomColours[16];
 
@@ -122,6 +126,8 @@ void OnInitDialog(HWND page)
     int region = gSettings.Feiertage;
     gCalendarOff = gSettings.KeinKalender;
     gLayout = gSettings.KalenderLayout;
+    gStoredLayout = gSettings.KalenderLayout;
+    gStoredCentred = gSettings.KalenderCentered != 0;
     UnlockDesktopSettings();
     SendMessageA(combo, CB_SETCURSEL, region, 0);
     if (gLayout < DESKTOP_FIRST_LAYOUT || gLayout > DESKTOP_LAST_LAYOUT)
@@ -290,7 +296,6 @@ void OnApply(HWND page)
         gSettings.Feiertage = region;
     DesktopValues values = {gSettings.KalenderLayout, gSettings.KalenderCentered, gSettings.KalenderWTage,
                             gSettings.KalenderWoche,  gSettings.Kalender4Groesse, gSettings.KeinKalender};
-    DesktopValues before = values;
     MapDesktopChoice(choice, &values);
     gSettings.KalenderLayout = values.layout;
     gSettings.KalenderCentered = values.centred;
@@ -302,8 +307,11 @@ void OnApply(HWND page)
     SaveSettings();
     SaveCalendarFont();
     // The position value carries the centring; the settings save leaves it out.
-    if (values.layout != before.layout || (values.centred != 0) != (before.centred != 0))
+    if (values.layout != gStoredLayout || (values.centred != 0) != gStoredCentred) {
         SaveCalendarPosition();
+        gStoredLayout = gSettings.KalenderLayout;
+        gStoredCentred = gSettings.KalenderCentered != 0;
+    }
     UnlockDesktopSettings();
     AppSleep(200);
     gCalendarRedraw = 1;

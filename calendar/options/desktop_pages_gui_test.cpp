@@ -390,6 +390,19 @@ TEST_F(DesktopPages, NextLayoutIsStoredWithItsPositionAndResizesTheCalendar)
         << "the calendar kept its size";
 }
 
+TEST_F(DesktopPages, UntickedCentringIsStoredWithThePosition)
+{
+    SetDword(kMain, "KalenderLayout", 1);
+    SetText(kMain, "KalenderXY", "40, 30, 1");
+    LoadSettings();
+    Open();
+    HWND page = Select(kDesktop);
+    ASSERT_TRUE(Checked(page, IDC_DESK_CENTRED));
+    SetCheck(page, IDC_DESK_CENTRED, false);
+    Close(PSBTN_OK);
+    EXPECT_EQ(Get(kMain, "KalenderXY").Text(), "40, 30, 0");
+}
+
 TEST_F(DesktopPages, PreviousStopsAtTheFirstLayout)
 {
     SetDword(kMain, "KalenderLayout", 2);
