@@ -29,8 +29,10 @@ INT_PTR CALLBACK GeneralPageProc(HWND page, UINT message, WPARAM wParam, LPARAM 
 INT_PTR CALLBACK AlarmPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK NotesPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK HotkeysPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
-// Pages with a file of their own elsewhere in this folder; stand-ins until
-// they are built (pages_standin_win.cpp).
+// The "Desktop" and "Bildschirmschoner" pages (desktop_page_win.cpp,
+// saver_page_win.cpp).
 INT_PTR CALLBACK DesktopPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK OnlinePicturesPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK SaverPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+// A page with a file of its own elsewhere in this folder; a stand-in until it
+// is built (pages_standin_win.cpp).
+INT_PTR CALLBACK OnlinePicturesPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,5 +1,5 @@
-// Stand-ins for the pages built elsewhere: empty pages that keep the sheet's
-// eight tabs in their places. Each goes when its page file arrives.
+// Stand-in for the page built elsewhere: an empty page that keeps the sheet's
+// eight tabs in their places. It goes when its page file arrives.
 #include "options/options.h"
 
 namespace {
@@ -20,17 +20,7 @@ INT_PTR EmptyPage(HWND page, UINT message, LPARAM lParam)
 
 }  // namespace
 
-INT_PTR CALLBACK DesktopPageProc(HWND page, UINT message, WPARAM, LPARAM lParam)
-{
-    return EmptyPage(page, message, lParam);
-}
-
 INT_PTR CALLBACK OnlinePicturesPageProc(HWND page, UINT message, WPARAM, LPARAM lParam)
-{
-    return EmptyPage(page, message, lParam);
-}
-
-INT_PTR CALLBACK SaverPageProc(HWND page, UINT message, WPARAM, LPARAM lParam)
 {
     return EmptyPage(page, message, lParam);
 }
