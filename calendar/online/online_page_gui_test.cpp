@@ -559,4 +559,51 @@ TEST_F(OnlinePage, UpdateNowKeepsWhatAFailedDownloadWouldHaveReplaced)
     EXPECT_EQ(2, (int)SendDlgItemMessageA(page_, IDC_ONLINE_THEME, CB_GETCOUNT, 0, 0));
 }
 
+// The controls stay inside the page and apart from one another; the
+// screenshots are for a look by eye.
+TEST_F(OnlinePage, LooksRightOnScreen)
+{
+    StartServer();
+    Catalogue(kFive);
+    Themes("[Deutsch]\r\nT=3\r\n0=Alle Themen\r\n1=Natur\r\n2=Tiere\r\n");
+    Serve(*server_, "A2\\a1.jpg", preview_);
+    OpenSheet();
+    SetForegroundWindow(sheet_);
+    RECT pageRect;
+    GetClientRect(page_, &pageRect);
+    std::vector<std::pair<int, RECT>> controls;
+    for (HWND child = GetWindow(page_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(child);
+        if (!IsWindowVisible(child) || id == IDC_ONLINE_PROGRESS || child == gOnlineProgress)
+            continue;
+        RECT r;
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, page_, (POINT*)&r, 2);
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= pageRect.right && r.bottom <= pageRect.bottom) << id;
+        controls.push_back({id, r});
+    }
+    for (size_t i = 0; i < controls.size(); ++i)
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            RECT both;
+            EXPECT_FALSE(IntersectRect(&both, &controls[i].second, &controls[j].second))
+                << controls[i].first << " overlaps " << controls[j].first;
+        }
+    CreateDirectoryA(vt::BuildPath("screenshots").c_str(), nullptr);
+    vt::Pnm shot;
+    Pump();
+    ASSERT_TRUE(vt::TakeScreenshot(vt::BuildPath("screenshots/online_page.png"), &shot));
+    Click(IDC_ONLINE_PREVIEWBUTTON);
+    ASSERT_NE(nullptr, gOnlinePage.preview);
+    Pump();
+    ASSERT_TRUE(vt::TakeScreenshot(vt::BuildPath("screenshots/online_preview.png"), &shot));
+    SendMessageA(gOnlinePage.preview, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(vt::WriteFileBytes(data_ + "onlinefotos.dat", {}));
+    Click(IDC_ONLINE_FIRST);
+    SetDlgItemTextA(page_, IDC_ONLINE_STATUS,
+                    "Thumbnails werden aktualisiert...\r\n\r\nBitte warten, dieser Vorgang kann einige Minuten dauern.");
+    SendMessageA(gOnlineProgress, PBM_SETPOS, 60, 0);
+    Pump();
+    ASSERT_TRUE(vt::TakeScreenshot(vt::BuildPath("screenshots/online_page_noupdate.png"), &shot));
+}
+
 }  // namespace
