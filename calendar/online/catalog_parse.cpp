@@ -83,6 +83,8 @@ void ParseOnlineCatalog(const uint8_t* text, size_t size, std::vector<uint8_t>* 
 {
     const char* at = (const char*)text;
     const char* end = at + size;
+    // No kept line is shorter than "yyyymmdd,t,x": room for every record at once.
+    records->reserve(records->size() + (size / 13 + 1) * ONLINE_RECORD_SIZE);
     while (at < end) {
         const char* lf = (const char*)memchr(at, '\n', (size_t)(end - at));
         const char* lineEnd = lf ? lf : end;
