@@ -67,6 +67,7 @@ TEST_F(Update, ANewerCatalogueBringsThemesRecordsAndThenThumbnails)
     std::vector<std::string> served = kLines;
     served.push_back("20101301,1,bad.jpg");
     served.push_back("20100610,1,..\\..\\x.jpg");
+    served.push_back("20100610,1,../x");
     Serve(server, "catalogue", Bytes(Join(served) + "20100611,3,last.jpg"));
     Serve(server, "themes", Bytes(kThemeList));
     for (const char* id : {"abc.jpg", "def.jpg", "ghi.jpg", "last.jpg"})
@@ -89,6 +90,8 @@ TEST_F(Update, ANewerCatalogueBringsThemesRecordsAndThenThumbnails)
     EXPECT_EQ(expected, asked);
     EXPECT_TRUE(vt::WaitFor([&] { return Exists(data_ + "online\\thumbs\\last.jpg"); }, 5000));
     EXPECT_FALSE(Exists(work_ + "\\x.jpg"));
+    EXPECT_FALSE(Exists(data_ + "online\\x"));
+    EXPECT_TRUE(FilesLike(data_ + "online", "").empty()) << "only the thumbnails' folder";
     ExpectNoTemporaryFiles("after the update");
 }
 
