@@ -253,6 +253,9 @@ TEST_F(OnlinePage, BrowsesRecordsWithThumbnailsAndArrowsThatFollow)
     StartServer();
     Catalogue(kFive);
     Themes("[Deutsch]\r\nT=3\r\n0=Alle Themen\r\n1=Natur\r\n2=Tiere\r\n");
+    // Folders deleted while the program ran are made again.
+    ASSERT_TRUE(RemoveDirectoryA((data_ + "online\\thumbs").c_str()));
+    ASSERT_TRUE(RemoveDirectoryA((data_ + "online").c_str()));
     OpenSheet();
     SIZE size = Thumbnail();
     EXPECT_EQ(150, size.cx);

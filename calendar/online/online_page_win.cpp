@@ -137,6 +137,17 @@ bool DownloadOnlineFile(const char* query, const char* path, int limit)
     if (!slash)
         return false;
     slash[1] = 0;
+    // The folders come with the settings; one deleted meanwhile is made again.
+    if (!FileExists(folder)) {
+        *slash = 0;
+        if (char* parent = strrchr(folder, '\\')) {
+            *parent = 0;
+            CreateDirectoryA(folder, nullptr);
+            *parent = '\\';
+        }
+        CreateDirectoryA(folder, nullptr);
+        *slash = '\\';
+    }
     if (!GetTempFileNameA(folder, "~KV", 0, work))
         return false;
     const bool ok = DownloadToFile(gOnlineProgress, url, work, limit) && StartsLikeJpeg(work) &&
