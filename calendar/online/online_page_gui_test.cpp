@@ -78,7 +78,7 @@ protected:
         gOnlinePage = OnlinePageState{0, 0, 1, 0, 0, 0, 0, nullptr, nullptr, ""};
         gPicturesPage.firstActivation = 0;
         HelpTopics().clear();
-        gHelpSink = [](HWND, void*, int topic) { HelpTopics().push_back(topic); };
+        gHelpSink = [](HWND, int topic) { HelpTopics().push_back(topic); };
         thumb_ = ReadAll(vt::FixturePath("online_thumb.jpg"));
         preview_ = ReadAll(vt::FixturePath("online_preview.jpg"));
         ASSERT_FALSE(thumb_.empty());

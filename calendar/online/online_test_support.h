@@ -81,14 +81,20 @@ protected:
         gOpenUrlSink = [](const char* url) { OpenedUrls().push_back(url); };
         gShutdown = 0;
         gTimeScale = 0.01;
-        char temp[MAX_PATH];
+        // A temporary folder of the test's own, so that other tests' files never count.
+        temp_ = work_ + "\\temp";
+        ASSERT_TRUE(CreateDirectoryA(temp_.c_str(), nullptr));
+        char old[MAX_PATH] = "";
+        oldTmp_ = GetEnvironmentVariableA("TMP", old, sizeof(old)) ? old : "";
+        SetEnvironmentVariableA("TMP", (temp_ + "\\").c_str());
+        char temp[MAX_PATH] = "";
         GetTempPathA(sizeof(temp), temp);
-        temp_ = temp;
-        tempBefore_ = FilesLike(temp_, "~KV");
+        ASSERT_EQ(temp_ + "\\", std::string(temp));
     }
 
     void TearDown() override
     {
+        SetEnvironmentVariableA("TMP", oldTmp_.empty() ? nullptr : oldTmp_.c_str());
         SetShutdown(1);
         if (HWND window = FindWindowA("DownThumbsThread", nullptr))
             DestroyWindow(window);
@@ -134,21 +140,15 @@ protected:
         return lines;
     }
 
-    // No "~KV" file left in the data folder or new in the temporary folder.
+    // No "~KV" file left in the data folder or the temporary folder.
     void ExpectNoTemporaryFiles(const std::string& where)
     {
         EXPECT_TRUE(FilesLike(work_, "~KV").empty()) << where;
         EXPECT_TRUE(FilesLike(data_ + "online", "~KV").empty()) << where;
-        for (const std::string& name : FilesLike(temp_, "~KV")) {
-            bool old = false;
-            for (const std::string& before : tempBefore_)
-                old = old || before == name;
-            EXPECT_TRUE(old) << where << ": " << name << " left in " << temp_;
-        }
+        EXPECT_TRUE(FilesLike(temp_, "~KV").empty()) << where;
     }
 
-    std::string work_, data_, temp_;
-    std::vector<std::string> tempBefore_;
+    std::string work_, data_, temp_, oldTmp_;
     AppSettings saved_;
 };
 

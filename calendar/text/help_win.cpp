@@ -56,10 +56,10 @@ void BuildHelpPath(int topic, char* path, int size)
 
 HelpSink gHelpSink = nullptr;
 
-void ShowHelp(HWND window, void* reserved, int topic)
+void ShowHelp(HWND window, void*, int topic)
 {
     if (gHelpSink) {
-        gHelpSink(window, reserved, topic);
+        gHelpSink(window, topic);
         return;
     }
     char path[MAX_PATH];

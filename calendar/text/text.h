@@ -22,8 +22,8 @@ void LoadDayMonthNames();
 // Help file path with the page of the topic appended.
 void BuildHelpPath(int topic, char* path, int size);
 void ShowHelp(HWND window, void* reserved, int topic);
-// Takes ShowHelp's requests in place of the help viewer when set (tests).
-typedef void (*HelpSink)(HWND window, void* reserved, int topic);
+// When set, ShowHelp only tells it the topic (tests).
+typedef void (*HelpSink)(HWND window, int topic);
 extern HelpSink gHelpSink;
 
 #define LOG_FILE_NAME "C:\\vesko.log"
