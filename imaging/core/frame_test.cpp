@@ -274,17 +274,17 @@ TEST(ErrorTexts, VerbatimAndGaps)
         EXPECT_EQ(ISErrorText(code), nullptr) << code;
 }
 
-TEST(Stubs, UnbuiltEntryReports45UnderItsName)
+TEST(Entries, AReaderReportsItsFailureUnderItsOwnName)
 {
     OnFreshThread([] {
         const char data[4] = {1, 2, 3, 4};
         HISSRC source = is5_OpenMemorySource(data, 4);
         uint32_t w = 0, h = 0;
         EXPECT_EQ(is5_ReadPCD(source, &w, &h, 0, 0), nullptr);
-        EXPECT_EQ(ISGetLastError(), 45);
+        EXPECT_EQ(ISGetLastError(), 63);
         std::vector<ISErrorLogEntry> log = ISTestErrorLog();
         ASSERT_FALSE(log.empty());
-        EXPECT_EQ(log.back().message.rfind("Error 45 in is5_ReadPCD (", 0), 0u);
+        EXPECT_EQ(log.back().message.rfind("Error 63 in is5_ReadPCD (", 0), 0u);
         is5_CloseSource(source);
     });
 }

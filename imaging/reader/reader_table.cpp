@@ -247,8 +247,7 @@ void PpmDib(HISSRC s, const ISProbe&, ISPathOut* o) { PnmAt(s, o, 24, IS5_DIB); 
 
 // Each row calls the format's is5_* entries, which live beside their reader:
 // JPEG in jpeg/jpeg_read.cpp, BMP in bmp/bmp_read.cpp, metafiles in
-// metafile/read_metafile*.cpp, every other format in formats/<format>/ (a
-// format not built yet answers 45 from core/stubs.cpp).
+// metafile/read_metafile*.cpp, every other format in formats/<format>/.
 const ISReaderRow kRows[17] = {
     /* 0 JPEG */ {JpegProbe, 24, JpegRgb, nullptr, nullptr, JpegDib},
     /* 1 BMP */ {BmpProbe, 24, BmpRgb, BmpRgba, BmpMono, BmpDib},

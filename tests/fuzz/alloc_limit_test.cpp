@@ -158,6 +158,24 @@ const LimitCase kCases[] = {
      [](const std::vector<uint8_t>& f) {
          return ReadWith(f, [](HISSRC s) { return is5_ReadTLA(s, &gWidth, &gHeight, "abc", 3, nullptr, 2); });
      }},
+    // The output is the largest block; the three planes are a third of it each.
+    {"pcd_rgb", "pcd/im_plasma.pcd", 768 * 512 * 3,
+     [](const std::vector<uint8_t>& f) {
+         return ReadWith(f, [](HISSRC s) { return is5_ReadPCD(s, &gWidth, &gHeight, 3, 0); });
+     }},
+    {"pcd_4base", "pcd/uniform_100_156_137.pcd", 1536 * 1024 * 3,
+     [](const std::vector<uint8_t>& f) {
+         return ReadWith(f, [](HISSRC s) { return is5_ReadPCD(s, &gWidth, &gHeight, 4, 0); });
+     }},
+    // A quarter turn's temporary is as large as the picture.
+    {"pcd_turned", "pcd/block_o1.pcd", 768 * 512 * 3,
+     [](const std::vector<uint8_t>& f) {
+         return ReadWith(f, [](HISSRC s) { return is5_ReadPCD(s, &gWidth, &gHeight, 3, 0); });
+     }},
+    {"pcd_dib", "pcd/im_plasma.pcd", 40 + 2304 * 512,
+     [](const std::vector<uint8_t>& f) {
+         return ReadWith(f, [](HISSRC s) { return is5_ReadPCD(s, &gWidth, &gHeight, 3, 2); });
+     }},
     {"generic_rgba", "reader_photo24.bmp", 61 * 47 * 4,
      [](const std::vector<uint8_t>& f) {
          return ReadWith(f, [](HISSRC s) { return is5_ReadImage(s, &gWidth, &gHeight, 1, 0); });

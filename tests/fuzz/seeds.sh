@@ -11,7 +11,7 @@ fail() { echo "seeds.sh: $*" >&2; }
 q() { "$@" >/dev/null 2>&1 || fail "$* failed"; }
 
 "$src/tools/make-fixtures" "$src" "$out/fixtures" >/dev/null 2>&1 || fail "some fixtures failed"
-for t in jpeg bmp dib saj2k pnm read_image picturedb metafile io tga wbmp tiff gif pcx png psd psd_resources tla; do
+for t in jpeg bmp dib saj2k pnm read_image picturedb metafile io tga wbmp tiff gif pcx png psd psd_resources tla pcd pcd_residuals; do
   rm -rf "${out:?}/$t"
   mkdir -p "$out/$t"
 done
@@ -232,6 +232,20 @@ q python3 "$src/imaging/formats/psd/psd_make.py" --blocks "$out/psd" "$out/psd_r
 # ones; the protected ones are under "abc", the password the target tries.
 cp "$f"/tla/*.tla "$out/tla/" 2>/dev/null
 cp "$f"/tla/rt_37x23_b3_f7_plain.tla "$out/read_image/" 2>/dev/null
+
+# Photo CD: the test writer's packs and ImageMagick's (which end after
+# Base); their correction streams alone, for the stream decoder.
+cp "$f"/pcd/uniform_100_156_137.pcd "$f"/pcd/block_o1.pcd "$f"/pcd/corr4_badcode.pcd "$f"/pcd/both_streams.pcd \
+  "$f"/pcd/fault_plane1.pcd "$f"/pcd/im_plasma.pcd "$out/pcd/" 2>/dev/null
+q $im "$tmp/photo.ppm" "$out/pcd/im_photo.pcd"
+for p in "$f"/pcd/corr*.pcd "$f"/pcd/both_streams.pcd "$f"/pcd/fault_*.pcd; do
+  [ -f "$p" ] || continue
+  b=$(basename "$p" .pcd)
+  tail -c +$((388 * 2048 + 1)) "$p" >"$out/pcd_residuals/${b}_4base"
+  # Their 4Base streams fill one sector, so a 16Base stream starts at 401.
+  [ "$(stat -c %s "$p")" -gt $((401 * 2048)) ] || continue
+  tail -c +$((401 * 2048 + 1)) "$p" >"$out/pcd_residuals/${b}_16base"
+done
 
 # Source and sink operations: a few mixed byte strings.
 perl -e '
