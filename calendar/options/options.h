@@ -33,6 +33,4 @@ INT_PTR CALLBACK HotkeysPageProc(HWND page, UINT message, WPARAM wParam, LPARAM 
 // saver_page_win.cpp).
 INT_PTR CALLBACK DesktopPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK SaverPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
-// A page with a file of its own elsewhere in this folder; a stand-in until it
-// is built (pages_standin_win.cpp).
-INT_PTR CALLBACK OnlinePicturesPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+// The "Bilder online" page is in online/online.h.

@@ -6,6 +6,7 @@
 
 #include "base/app.h"
 #include "desktop/desktop.h"
+#include "online/online.h"
 #include "options/options_res.h"
 #include "options/pictures_page.h"
 #include "options/pictures_page_res.h"
