@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
-    FuzzCapClaims();
+    const FuzzRun run;
     static const bool installed = InstallHook();
     if (!installed)
         return 0;
