@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
-    FuzzCapClaims();
+    const FuzzRun run;
     // Header, the largest colour table and the bit-field masks are always there.
     constexpr size_t kHead = 40 + 1024 + 12;
     BITMAPINFOHEADER h;
