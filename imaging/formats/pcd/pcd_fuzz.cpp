@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (2u << 20))
         return 0;
-    FuzzCapClaims();
+    const FuzzRun run;
     HISSRC source = is5_OpenMemorySource(data, static_cast<int32_t>(size));
     if (!source)
         return 0;
