@@ -1,6 +1,7 @@
 // The action thread's drawing on memory DCs: cutting a picture into cells,
 // strips, the cross-fade, slides and drops, frame by frame under a frame clock.
 #include "action/action_draw.h"
+#include "action/action_test_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -333,6 +334,29 @@ TEST_F(ActionDraw, DroppedCellLandsInPlaceAndLeavesTheBackground)
         TearDown();
         SetUp();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ActionTestHooks, HoldPointsAndFixedChoicesAreRead)
+{
+    struct Case { const char* list; int picture, frame; bool hold; };
+    const Case cases[] = {
+        {"1.3,2.end", 1, 3, true}, {"1.3,2.end", 2, 0, true}, {"1.3,2.end", 1, 0, false},
+        {"1.3, 2.150", 2, 150, true}, {"12.1", 1, 1, false}, {"x", 1, 1, false}, {"", 1, 1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsHoldPoint(c.list, c.picture, c.frame), c.hold) << c.list << " " << c.picture << "." << c.frame;
+
+    TileFixedChoice choice;
+    EXPECT_TRUE(ParseFixedChoice("1,11,-1", &choice));
+    EXPECT_EQ(choice.layout, 1);
+    EXPECT_EQ(choice.effect, 11);
+    EXPECT_EQ(choice.fade, -1);
+    for (const char* bad : {"1,22,0", "1,11", "a,b,c", "1,11,0x"})
+        EXPECT_FALSE(ParseFixedChoice(bad, &choice)) << bad;
 }
 
 }  // namespace
