@@ -6,8 +6,9 @@
 #    VESKO_TEST_MSGBOX, VESKO_TEST_CALLLOG, VESKO_TEST_DUMP; VESKO_TEST_WEBBASE names the
 #    web server's base) and logs each URL it would open in the browser; vesko.exe has none of them.
 #  - 840D.chm beside the programs, compiled with chmcmd (fp-utils), and
-#    LIZENZEN.txt, the month pictures' licence notices; both take the pictures'
-#    credits from calendar/wallpaper/assets/CREDITS through calendar/help/licences.py.
+#    LIZENZEN.txt, the built-in pictures' licence notices; both take the pictures'
+#    credits from calendar/wallpaper/assets/CREDITS and saver/pictures/assets/CREDITS
+#    through calendar/help/licences.py.
 #  - the regional-settings test once more under the C locale, which Wine takes
 #    for English (United States); discovery runs it under the German one.
 if(VESKO_WINDOWS AND TARGET vesko)
@@ -19,7 +20,8 @@ if(VESKO_WINDOWS AND TARGET vesko)
   set_target_properties(vesko_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
   file(GLOB_RECURSE vesko_help_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/calendar/help/html/*.html)
-  set(vesko_credits ${CMAKE_SOURCE_DIR}/calendar/wallpaper/assets/CREDITS ${CMAKE_SOURCE_DIR}/calendar/help/licences.py)
+  set(vesko_credits ${CMAKE_SOURCE_DIR}/calendar/wallpaper/assets/CREDITS ${CMAKE_SOURCE_DIR}/saver/pictures/assets/CREDITS
+                    ${CMAKE_SOURCE_DIR}/calendar/help/licences.py)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/bin/840D.chm
     COMMAND ${CMAKE_SOURCE_DIR}/calendar/help/build-chm.sh ${CMAKE_BINARY_DIR}/bin
     DEPENDS ${vesko_help_sources} ${CMAKE_SOURCE_DIR}/calendar/help/840D.hhp ${CMAKE_SOURCE_DIR}/calendar/help/840D.hhc
@@ -27,7 +29,7 @@ if(VESKO_WINDOWS AND TARGET vesko)
     COMMENT "Compiling the help file 840D.chm")
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/bin/LIZENZEN.txt
     COMMAND python3 ${CMAKE_SOURCE_DIR}/calendar/help/licences.py text ${CMAKE_SOURCE_DIR}/calendar/wallpaper/assets/CREDITS
-            ${CMAKE_BINARY_DIR}/bin/LIZENZEN.txt
+            ${CMAKE_SOURCE_DIR}/saver/pictures/assets/CREDITS ${CMAKE_BINARY_DIR}/bin/LIZENZEN.txt
     DEPENDS ${vesko_credits}
     COMMENT "Writing the month pictures' licences LIZENZEN.txt")
   add_custom_target(vesko_help ALL DEPENDS ${CMAKE_BINARY_DIR}/bin/840D.chm ${CMAKE_BINARY_DIR}/bin/LIZENZEN.txt)

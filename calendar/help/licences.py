@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""The licence notices of the built-in month pictures, made from their CREDITS.
+"""The licence notices of the built-in pictures, made from their CREDITS.
 
-    licences.py text CREDITS OUT   LIZENZEN.txt, shipped beside vesko.exe (Windows-1252, CRLF)
-    licences.py html CREDITS OUT   the help page "Bildnachweis und Lizenzen" of 840D.chm
+    licences.py text CREDITS [SAVER_CREDITS] OUT   LIZENZEN.txt, shipped beside the programs (Windows-1252, CRLF)
+    licences.py html CREDITS [SAVER_CREDITS] OUT   the help page "Bildnachweis und Lizenzen" of 840D.chm
+
+CREDITS holds the month pictures ("month: NN" blocks), SAVER_CREDITS the
+screen saver's two built-in pictures ("picture: NN" blocks).
 
 Each month has one line naming its picture and its preview with title, author,
 licence and source package. A licence this script does not know stops it, so
@@ -37,27 +40,37 @@ INTRO = ("Die zw\u00f6lf Monatsbilder von vesko (Ressourcen C01X bis C12X) und i
          "Bilder im Quelltext des Programms.")
 
 
-def read_credits(path):
+def read_credits(path, block="month", numbers=range(1, 13)):
     entries, entry = {}, None
     with open(path, encoding="utf-8") as f:
         for line in f:
             key, sep, value = line.rstrip("\r\n").partition(": ")
             if not sep or " " in key:
                 continue
-            if key == "month":
+            if key == block:
                 entry = entries.setdefault(int(value), {})
             elif entry is not None:
                 entry[key] = value
-    for month in range(1, 13):
-        entry = entries.get(month)
+    for number in numbers:
+        entry = entries.get(number)
         if entry is None:
-            sys.exit(f"licences.py: no credits for month {month}")
+            sys.exit(f"licences.py: no credits for {block} {number}")
         for key in ("title", "author", "licence", "package", "file"):
             if not entry.get(key):
-                sys.exit(f"licences.py: month {month} has no {key}")
+                sys.exit(f"licences.py: {block} {number} has no {key}")
         if entry["licence"] not in LICENCES:
-            sys.exit(f"licences.py: month {month}: unknown licence {entry['licence']}")
+            sys.exit(f"licences.py: {block} {number}: unknown licence {entry['licence']}")
     return entries
+
+
+SAVER_INTRO = ("Die zwei eingebauten Bilder des Bildschirmschoners veskosaver (Ressourcen JPG_01_00 und "
+               "JPG_02_00) sind verkleinerte und mittig beschnittene Fassungen (1920 x 1200) von Fotografien aus "
+               "einem Debian-Paket mit Hintergrundbildern, als JPEG-2000-Daten gespeichert.")
+
+
+def saver_line(number, e):
+    return (f"jpg_{number:02d}_00.j2k (Bildschirmschoner, JPG_{number:02d}_00): \"{e['title']}\" von {e['author']}, "
+            f"Lizenz {e['licence']}, aus dem Debian-Paket {e['package']} ({e['file']})")
 
 
 def picture_line(month, e):
@@ -69,10 +82,15 @@ def gpl_months(entries):
     return [m for m in sorted(entries) if entries[m]["licence"].startswith("GPL")]
 
 
-def gpl_notice(entries):
+def gpl_saver(saver):
+    return [n for n in sorted(saver) if saver[n]["licence"].startswith("GPL")]
+
+
+def gpl_notice(entries, saver):
     months = gpl_months(entries)
-    packages = sorted({entries[m]["package"] for m in months})
-    return ("Die Bilder unter GPL-2+ (" + ", ".join(MONTHS[m - 1] for m in months) + ") sind freie Software: "
+    packages = sorted({entries[m]["package"] for m in months} | {saver[n]["package"] for n in gpl_saver(saver)})
+    names = [MONTHS[m - 1] for m in months] + [f"Bildschirmschoner {n}" for n in gpl_saver(saver)]
+    return ("Die Bilder unter GPL-2+ (" + ", ".join(names) + ") sind freie Software: "
             "Sie k\u00f6nnen sie unter den Bedingungen der GNU General Public License, wie von der Free "
             "Software Foundation ver\u00f6ffentlicht, weitergeben und/oder ver\u00e4ndern, entweder gem\u00e4\u00df "
             "Version 2 der Lizenz oder (nach Ihrer Wahl) jeder sp\u00e4teren Version. Sie werden OHNE JEDE "
@@ -81,17 +99,20 @@ def gpl_notice(entries):
             "enth\u00e4lt das Debian-Quellpaket " + ", ".join(packages) + ".")
 
 
-def used_licences(entries):
-    return [lid for lid in LICENCES if any(e["licence"] == lid for e in entries.values())]
+def used_licences(entries, saver):
+    return [lid for lid in LICENCES if any(e["licence"] == lid for e in list(entries.values()) + list(saver.values()))]
 
 
-def text(entries):
+def text(entries, saver):
     lines = ["vesko: Bildnachweis und Lizenzen der Monatsbilder", "", INTRO, ""]
     lines += [picture_line(m, entries[m]) for m in sorted(entries)]
+    if saver:
+        lines += ["", SAVER_INTRO, ""]
+        lines += [saver_line(n, saver[n]) for n in sorted(saver)]
     lines += ["", "Lizenzen:"]
-    lines += [f"{lid}: {LICENCES[lid][0]}, {LICENCES[lid][1]}" for lid in used_licences(entries)]
-    if gpl_months(entries):
-        lines += ["", gpl_notice(entries), "Der Wortlaut der GPL Version 2 folgt am Ende dieser Datei.", "",
+    lines += [f"{lid}: {LICENCES[lid][0]}, {LICENCES[lid][1]}" for lid in used_licences(entries, saver)]
+    if gpl_months(entries) or gpl_saver(saver):
+        lines += ["", gpl_notice(entries, saver), "Der Wortlaut der GPL Version 2 folgt am Ende dieser Datei.", "",
                   "-" * 70, ""]
         with open(GPL_TEXT, encoding="utf-8") as f:
             lines += f.read().rstrip("\n").split("\n")
@@ -102,7 +123,7 @@ def esc(text):
     return html.escape(text, quote=False)
 
 
-def page(entries):
+def page(entries, saver):
     lines = [
         '<!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.01//EN">',
         "<html>",
@@ -116,26 +137,32 @@ def page(entries):
         "<ul>",
     ]
     lines += [f"<li>{esc(picture_line(m, entries[m]))}</li>" for m in sorted(entries)]
-    lines += ["</ul>", "<h2>Lizenzen</h2>", "<ul>"]
-    lines += [f'<li>{esc(lid)}: <a href="{LICENCES[lid][1]}">{esc(LICENCES[lid][0])}</a></li>'
-              for lid in used_licences(entries)]
     lines.append("</ul>")
-    if gpl_months(entries):
-        lines.append(f"<p>{esc(gpl_notice(entries))} Den Wortlaut der GPL Version 2 enth\u00e4lt die Datei "
+    if saver:
+        lines += [f"<p>{esc(SAVER_INTRO)}</p>", "<ul>"]
+        lines += [f"<li>{esc(saver_line(n, saver[n]))}</li>" for n in sorted(saver)]
+        lines.append("</ul>")
+    lines += ["<h2>Lizenzen</h2>", "<ul>"]
+    lines += [f'<li>{esc(lid)}: <a href="{LICENCES[lid][1]}">{esc(LICENCES[lid][0])}</a></li>'
+              for lid in used_licences(entries, saver)]
+    lines.append("</ul>")
+    if gpl_months(entries) or gpl_saver(saver):
+        lines.append(f"<p>{esc(gpl_notice(entries, saver))} Den Wortlaut der GPL Version 2 enth\u00e4lt die Datei "
                      "LIZENZEN.txt neben dem Programm.</p>")
     lines += ['<p><a href="index.html">Zur\u00fcck zur \u00dcbersicht</a></p>', "</body>", "</html>"]
     return "\r\n".join(lines) + "\r\n"
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in ("text", "html"):
+    if len(sys.argv) not in (4, 5) or sys.argv[1] not in ("text", "html"):
         sys.exit(__doc__)
     entries = read_credits(sys.argv[2])
+    saver = read_credits(sys.argv[3], "picture", range(1, 3)) if len(sys.argv) == 5 else {}
     if sys.argv[1] == "text":
-        data = text(entries).encode("cp1252")
+        data = text(entries, saver).encode("cp1252")
     else:
-        data = page(entries).encode("ascii", "xmlcharrefreplace")
-    out = sys.argv[3]
+        data = page(entries, saver).encode("ascii", "xmlcharrefreplace")
+    out = sys.argv[-1]
     with open(out + ".tmp", "wb") as f:
         f.write(data)
     os.replace(out + ".tmp", out)

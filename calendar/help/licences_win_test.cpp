@@ -1,6 +1,7 @@
-// The month pictures' licences travel with the program: every picture of the
-// assets has its line in LIZENZEN.txt beside vesko.exe and on the help page
-// that the help file's contents lead to.
+// The built-in pictures' licences travel with the programs: every picture of
+// the assets (the month pictures and the screen saver's two) has its line in
+// LIZENZEN.txt beside the programs and on the help page that the help file's
+// contents lead to.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -18,11 +19,13 @@ namespace {
 
 using vt::UnixPath;
 
-std::string AssetsFolder()
+std::string AssetsFolder(const char* relative = "/../wallpaper/assets")
 {
     std::string here = __FILE__;
-    return vt::HostPath(here.substr(0, here.find_last_of("/\\")) + "/../wallpaper/assets");
+    return vt::HostPath(here.substr(0, here.find_last_of("/\\")) + relative);
 }
+
+const char kSaverAssets[] = "/../../saver/pictures/assets";
 
 std::string ReadText(const std::string& path)
 {
@@ -31,11 +34,12 @@ std::string ReadText(const std::string& path)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// "key: value" blocks of CREDITS, by month.
-std::map<int, std::map<std::string, std::string>> Credits()
+// "key: value" blocks of CREDITS, by month (or by the number of `block`).
+std::map<int, std::map<std::string, std::string>> Credits(const std::string& folder = AssetsFolder(),
+                                                          const std::string& block = "month")
 {
     std::map<int, std::map<std::string, std::string>> entries;
-    std::istringstream text(ReadText(AssetsFolder() + "/CREDITS"));
+    std::istringstream text(ReadText(folder + "/CREDITS"));
     std::string line;
     int month = 0;
     while (std::getline(text, line)) {
@@ -43,7 +47,7 @@ std::map<int, std::map<std::string, std::string>> Credits()
         if (colon == std::string::npos || line.find(' ') < colon)
             continue;
         std::string key = line.substr(0, colon), value = line.substr(colon + 2);
-        if (key == "month")
+        if (key == block)
             month = std::atoi(value.c_str());
         else if (month)
             entries[month][key] = value;
@@ -51,11 +55,11 @@ std::map<int, std::map<std::string, std::string>> Credits()
     return entries;
 }
 
-std::vector<std::string> Pictures()
+std::vector<std::string> Pictures(const std::string& folder = AssetsFolder(), const char* pattern = "/*.jpg")
 {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((AssetsFolder() + "/*.jpg").c_str(), &found);
+    HANDLE find = FindFirstFileA((folder + pattern).c_str(), &found);
     if (find == INVALID_HANDLE_VALUE)
         return names;
     do
@@ -111,6 +115,25 @@ TEST(MonthPictureLicences, EveryPictureHasItsLineBesideTheProgramAndInTheHelp)
         int month = std::atoi(picture.substr(1, 2).c_str());
         ASSERT_EQ(credits.count(month), 1u) << "no credits";
         auto& entry = credits[month];
+        gpl = gpl || entry["licence"].rfind("GPL", 0) == 0;
+        for (const std::string* text : {&licences, &page}) {
+            std::string line = LineOf(*text, picture);
+            ASSERT_FALSE(line.empty()) << (text == &page ? "help page" : "LIZENZEN.txt");
+            for (const char* key : {"title", "author", "licence", "package"}) {
+                ASSERT_FALSE(entry[key].empty()) << key;
+                EXPECT_NE(line.find(entry[key]), std::string::npos) << key << " in: " << line;
+            }
+        }
+    }
+    // The screen saver's jpg_01_00.j2k and jpg_02_00.j2k.
+    auto saverCredits = Credits(AssetsFolder(kSaverAssets), "picture");
+    std::vector<std::string> saverPictures = Pictures(AssetsFolder(kSaverAssets), "/*.j2k");
+    ASSERT_EQ(saverPictures.size(), 2u) << AssetsFolder(kSaverAssets);
+    for (const std::string& picture : saverPictures) {
+        SCOPED_TRACE(picture);
+        int number = std::atoi(picture.substr(4, 2).c_str());
+        ASSERT_EQ(saverCredits.count(number), 1u) << "no credits";
+        auto& entry = saverCredits[number];
         gpl = gpl || entry["licence"].rfind("GPL", 0) == 0;
         for (const std::string* text : {&licences, &page}) {
             std::string line = LineOf(*text, picture);

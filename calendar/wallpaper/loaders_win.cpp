@@ -5,7 +5,7 @@
 #include "imaging/formats/jpeg2000/saj2k.h"
 #include "imaging/is5.h"
 #include "wallpaper/wallpaper.h"
-#include "common/pictures/wallpaper_geometry.h"
+#include "common/pictures/cover_bitmap.h"
 #include "wallpaper/wallpaper_render.h"
 #include "common/pictures/wallpaper_tables.h"
 #include "common/win/resource_source.h"
@@ -16,34 +16,11 @@ const int kReaderUnknown = 0;
 const int kReaderWmf = 19;
 const int kReaderJpeg2000 = 25;
 
-// Scales a picture to cover width x height, cuts out the middle and makes a
-// bitmap of it; the picture stays the caller's.
+// The calendar's cover: sizes ratio first, no colour reduction here.
 HBITMAP CoverToBitmap(const uint8_t* pixels, uint32_t w, uint32_t h, int width, int height, int32_t mode, HDC dc)
 {
-    if ((int64_t)w == width && (int64_t)h == height)
-        return is5_RGBToHBITMAP(pixels, w, h, w * 3, nullptr, dc);
-    WallpaperSize size;
-    if (!ComputeWallpaperSize(w, h, width, height, true, &size))
-        return nullptr;
-    const SIZE_T scaledBytes = (SIZE_T)size.scaledWidth * (SIZE_T)size.scaledHeight * 3;
-    uint8_t* scaled = (uint8_t*)GlobalAlloc(GMEM_ZEROINIT, scaledBytes);
-    if (!scaled)
-        return nullptr;
-    HBITMAP bitmap = nullptr;
-    if (is5_ResizeImage(pixels, (int32_t)w, (int32_t)h, (int32_t)(w * 3), scaled, size.scaledWidth,
-                        size.scaledHeight, size.scaledWidth * 3, 3, mode, 0)) {
-        if (size.scaledWidth == width && size.scaledHeight == height) {
-            bitmap = is5_RGBToHBITMAP(scaled, (uint32_t)width, (uint32_t)height, (uint32_t)width * 3, nullptr, dc);
-        } else if (uint8_t* kept = (uint8_t*)GlobalAlloc(GMEM_ZEROINIT, (SIZE_T)width * (SIZE_T)height * 3)) {
-            RECT middle = {size.left, size.top, size.left + width, size.top + height};
-            if (is5_CropImage(scaled, (uint32_t)size.scaledWidth, (uint32_t)size.scaledHeight,
-                              (uint32_t)size.scaledWidth * 3, kept, (uint32_t)width * 3, &middle, 3))
-                bitmap = is5_RGBToHBITMAP(kept, (uint32_t)width, (uint32_t)height, (uint32_t)width * 3, nullptr, dc);
-            GlobalFree(kept);
-        }
-    }
-    GlobalFree(scaled);
-    return bitmap;
+    const CoverOptions options = {mode, WALLPAPER_RATIO_FIRST, false};
+    return CoverToBitmap(pixels, w, h, width, height, options, dc, nullptr);
 }
 
 HBITMAP CoverWithDisplay(const uint8_t* pixels, uint32_t w, uint32_t h, int width, int height, int32_t mode)
@@ -173,7 +150,7 @@ HBITMAP ProcessBitmap(BYTE* work, HBITMAP bitmap, int width, int height, const P
     HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
     HBITMAP result = nullptr;
     if (is5_HBITMAPToRGB(bitmap, dc, nullptr, work)) {
-        ProcessImage(work, width, height, record);
+        ProcessImage(work, width, height, record, 1.0);
         result = is5_RGBToHBITMAP(work, (uint32_t)width, (uint32_t)height, (uint32_t)width * 3, nullptr, dc);
     }
     if (dc)

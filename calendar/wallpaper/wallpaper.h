@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "common/pictures/process_image.h"
 #include "imaging/is5.h"
 
 struct PictureRecord;
@@ -21,9 +22,6 @@ int RenderBuiltinWallpaper(const char* name, const char* outPath, int width, int
 int RenderFileWallpaper(const char* path, const char* outPath, int width, int height, int unused,
                         const PictureRecord* record);
 
-// The record's brightness, contrast, saturation and sharpness, in place on
-// packed 24-bit rows (stride width x 3).
-void ProcessImage(BYTE* pixels, int width, int height, const PictureRecord* record);
 // A new bitmap with the record's adjustments, or NULL; `work` holds width x height x 3 bytes.
 HBITMAP ProcessBitmap(BYTE* work, HBITMAP bitmap, int width, int height, const PictureRecord* record);
 

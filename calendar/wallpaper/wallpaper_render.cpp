@@ -4,8 +4,8 @@
 
 #include "imaging/is5.h"
 #include "common/picturedb/picture_record.h"
+#include "common/pictures/process_image.h"
 #include "common/pictures/wallpaper_geometry.h"
-#include "common/pictures/wallpaper_tables.h"
 
 namespace {
 
@@ -20,55 +20,7 @@ void FreePixels(uint8_t* pixels)
         GlobalFree(pixels);
 }
 
-// A filter that needs a separate target: the result replaces the pixels
-// only when the filter succeeded.
-template <typename Filter>
-void FilterThroughCopy(BYTE* pixels, int width, int height, Filter filter)
-{
-    uint8_t* work = NewPixels(width, height);
-    if (!work)
-        return;
-    if (filter(work))
-        std::memcpy(pixels, work, (size_t)width * (size_t)height * 3);
-    FreePixels(work);
-}
-
 }  // namespace
-
-void ProcessImage(BYTE* pixels, int width, int height, const PictureRecord* record)
-{
-    if (!pixels || !record || width <= 0 || height <= 0)
-        return;
-    if ((uint64_t)width * (uint64_t)height * 3 > 0x7FFFFFFFu)
-        return;
-    const int32_t stride = width * 3;
-    if (record->brightness != 0)
-        is5_AdjustBrightnessContrast(pixels, width, height, 3, stride, record->brightness / 100.0, 0.0,
-                                     IS5_TONE_THREE_POINTS);
-    if (record->contrast != 0)
-        is5_AdjustBrightnessContrast(pixels, width, height, 3, stride, 0.0, record->contrast / 100.0,
-                                     IS5_TONE_THREE_POINTS);
-    if (record->saturationStep != 5) {
-        // Steps outside the table give 1.0, which changes nothing.
-        double factor = SaturationFactor(record->saturationStep);
-        if (factor != 1.0)
-            is5_ModifyImageSaturation(pixels, width, height, 3, stride, factor);
-    }
-    if (record->sharpness > 0) {
-        int32_t threshold = 0;
-        double amount = 0;
-        SharpenParameters(record->sharpness, &threshold, &amount);
-        FilterThroughCopy(pixels, width, height, [&](uint8_t* work) {
-            return is5_UnsharpMaskImage(pixels, width, height, 3, stride, work, stride, threshold, amount, 2.0,
-                                        IS5_BLUR_RGB);
-        });
-    } else if (record->sharpness < 0) {
-        const int32_t size = BlurSize(record->sharpness);
-        FilterThroughCopy(pixels, width, height, [&](uint8_t* work) {
-            return is5_BlurImage(pixels, width, height, 3, stride, work, stride, size, 1.0, IS5_BLUR_RGB);
-        });
-    }
-}
 
 uint8_t* BuildWallpaperPixels(const uint8_t* picture, uint32_t width, uint32_t height, int32_t screenWidth,
                               int32_t screenHeight, const PictureRecord* record, int reduceColours)
@@ -123,7 +75,7 @@ uint8_t* BuildWallpaperPixels(const uint8_t* picture, uint32_t width, uint32_t h
         FreePixels(scaled);
     }
 
-    ProcessImage(kept, size.keptWidth, size.keptHeight, record);
+    ProcessImage(kept, size.keptWidth, size.keptHeight, record, 1.0);
     if (reduceColours)
         DitherToHighColor(kept, size.keptWidth, size.keptHeight);
     if (cover)

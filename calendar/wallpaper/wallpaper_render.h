@@ -6,11 +6,9 @@
 
 #include "imaging/platform/winshim.h"
 
-struct PictureRecord;
+#include "common/pictures/process_image.h"
 
-// The record's brightness, contrast, saturation and sharpness, in place on
-// packed 24-bit rows (stride width x 3). A null record changes nothing.
-void ProcessImage(BYTE* pixels, int width, int height, const PictureRecord* record);
+struct PictureRecord;
 
 // The desktop picture of screenWidth x screenHeight (packed 24-bit rows, top
 // down) from a picture of width x height: covered and cut from the middle, or

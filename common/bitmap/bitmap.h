@@ -12,6 +12,9 @@ void GetBitmapSize(HBITMAP bitmap, RECT* rect);
 // Copies the whole bitmap to (x, y); nothing for a null DC or bitmap.
 void BlitBitmap(HDC dc, int x, int y, HBITMAP bitmap);
 void BlitBitmapToWindow(HWND window, int x, int y, HBITMAP bitmap);
+// Draws the whole source at (0, 0) into the destination; 1 on success, 0 when
+// either is NULL or not a bitmap, or GDI fails.
+int CopyBitmapToBitmap(HBITMAP destination, HBITMAP source);
 // A monochrome bitmap of the same size, all bits 0; NULL for a null bitmap.
 HBITMAP CreateMaskBitmap(HBITMAP bitmap);
 // 1 and the last-write time, or 0 with `time` untouched when the file is missing.

@@ -209,6 +209,33 @@ TEST_F(BitmapHelpers, BlitPutsExactlyTheBitmapsPixels)
     DeleteObject(bitmap);
 }
 
+TEST_F(BitmapHelpers, CopyPutsTheSourceAtTheTopLeft)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = 8;
+    info.bmiHeader.biHeight = -6;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP target = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(target, nullptr);
+    uint32_t* pixels = static_cast<uint32_t*>(bits);
+    for (int i = 0; i < 8 * 6; i++)
+        pixels[i] = 0xFFFFFF;
+    HBITMAP source = SolidBitmap(3, 2, RGB(0, 128, 0));
+    EXPECT_EQ(CopyBitmapToBitmap(nullptr, source), 0);
+    EXPECT_EQ(CopyBitmapToBitmap(target, nullptr), 0);
+    EXPECT_EQ(CopyBitmapToBitmap(target, (HBITMAP)GetStockObject(WHITE_BRUSH)), 0);
+    ASSERT_EQ(CopyBitmapToBitmap(target, source), 1);
+    GdiFlush();
+    for (int y = 0; y < 6; y++)
+        for (int x = 0; x < 8; x++)
+            EXPECT_EQ(pixels[y * 8 + x] & 0xFFFFFF, x < 3 && y < 2 ? 0x008000u : 0xFFFFFFu) << x << "," << y;
+    DeleteObject(source);
+    DeleteObject(target);
+}
+
 TEST_F(BitmapHelpers, BlitToAWindowReleasesItsDC)
 {
     HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr,

@@ -90,6 +90,36 @@ void BlitBitmapToWindow(HWND window, int x, int y, HBITMAP bitmap)
     gBitmapGdi.releaseDC(window, dc);
 }
 
+int CopyBitmapToBitmap(HBITMAP destination, HBITMAP source)
+{
+    BITMAP to, from;
+    if (!GetBitmapInfo(destination, &to) || !GetBitmapInfo(source, &from))
+        return 0;
+    HDC screen = gBitmapGdi.getDC(nullptr);
+    if (!screen)
+        return 0;
+    HDC target = gBitmapGdi.createCompatibleDC(screen);
+    HDC origin = gBitmapGdi.createCompatibleDC(screen);
+    int done = 0;
+    if (target && origin) {
+        HGDIOBJ oldTarget = SelectObject(target, destination);
+        HGDIOBJ oldOrigin = SelectObject(origin, source);
+        if (oldTarget && oldOrigin)
+            done = BitBlt(target, 0, 0, from.bmWidth, from.bmHeight < 0 ? -from.bmHeight : from.bmHeight, origin, 0,
+                          0, SRCCOPY) ? 1 : 0;
+        if (oldTarget)
+            SelectObject(target, oldTarget);
+        if (oldOrigin)
+            SelectObject(origin, oldOrigin);
+    }
+    if (target)
+        gBitmapGdi.deleteDC(target);
+    if (origin)
+        gBitmapGdi.deleteDC(origin);
+    gBitmapGdi.releaseDC(nullptr, screen);
+    return done;
+}
+
 HBITMAP CreateMaskBitmap(HBITMAP bitmap)
 {
     BITMAP info;

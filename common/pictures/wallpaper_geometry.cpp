@@ -13,7 +13,7 @@ bool FitsBuffer(double width, double height)
 }  // namespace
 
 bool ComputeWallpaperSize(uint32_t width, uint32_t height, int32_t screenWidth, int32_t screenHeight, bool cover,
-                          WallpaperSize* size)
+                          WallpaperSize* size, WallpaperSizeOrder order)
 {
     if (width == 0 || height == 0 || screenWidth <= 0 || screenHeight <= 0)
         return false;
@@ -21,14 +21,16 @@ bool ComputeWallpaperSize(uint32_t width, uint32_t height, int32_t screenWidth, 
     // pictures' sizes (1753 x 1200 to 1495 x 1024) come out of that rounding.
     // trunc(x) < H is x < H for x >= 0, so no float is converted before the
     // size it gives is known to fit.
+    const bool productFirst = order == WALLPAPER_PRODUCT_FIRST;
     float ratio = (float)height / (float)width;
-    float scaledHeight = (float)screenWidth * ratio;
+    float scaledHeight = productFirst ? (float)screenWidth * (float)height / (float)width : (float)screenWidth * ratio;
     int64_t newWidth = screenWidth;
     int64_t newHeight = 0;
     if (cover) {
         if (scaledHeight < (float)screenHeight) {
             ratio = (float)width / (float)height;
-            float scaledWidth = (float)screenHeight * ratio;
+            float scaledWidth = productFirst ? (float)screenHeight * (float)width / (float)height
+                                             : (float)screenHeight * ratio;
             if (!FitsBuffer(scaledWidth, screenHeight))
                 return false;
             newWidth = (int64_t)scaledWidth;
