@@ -7,6 +7,7 @@
 //                      the test sets "VeskoSaverGo" (or the saver closes)
 //   VESKO_TEST_EFFECT  "layout,effect,fade" fixing the choice of every picture
 //                      after the first; -1 leaves a part free
+//   VESKO_TEST_BITMAPS "fail": no cell, strip or background bitmap can be made
 //   VESKO_TEST_DUMP    a folder: the thread's CPU time and the mean fade
 //                      frame are appended to its "cputime.txt" at the end
 #pragma once

@@ -23,6 +23,11 @@ DWORD FrameClockNow()
     return gFrameClock;
 }
 
+HBITMAP NoBitmap(HDC, int, int)
+{
+    return nullptr;
+}
+
 void FrameClockWait(DWORD milliseconds)
 {
     gFrameClock += milliseconds;
@@ -113,6 +118,8 @@ void SetUpActionTestHooks()
         gActionSeams.now = FrameClockNow;
         gActionSeams.wait = FrameClockWait;
     }
+    if (GetEnvironmentVariableA("VESKO_TEST_BITMAPS", value, sizeof(value)) && strcmp(value, "fail") == 0)
+        gActionSeams.createBitmap = NoBitmap;
     if (!GetEnvironmentVariableA("VESKO_TEST_HOLD", gHoldList, sizeof(gHoldList)))
         gHoldList[0] = '\0';
     if (gHoldList[0])
