@@ -68,6 +68,11 @@ bool WaitDispatching(HANDLE handle, DWORD milliseconds)
             return WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            // The saver's own loop must still see the quit.
+            if (message.message == WM_QUIT) {
+                PostQuitMessage(int(message.wParam));
+                return WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
+            }
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
