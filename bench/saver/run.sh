@@ -1,85 +1,82 @@
 #!/bin/sh
-# Screen-saver animation benchmark under Wine (windows preset built first).
-# A private Xvfb of 1920x1080x24 with its framebuffer in a file (-fbdir), the
-# test build veskosaver_test.scr /s in a virtual desktop, real time, a fixed
-# seed, SECONDS (default 120) a run; first with the default settings (Speed 70,
-# Pause 160, calendar on 6 x 7), then at Speed 80 and at Speed 10. Per run:
-#  - CPU of the action thread (its dump) and of the whole process
-#    (/proc/PID/stat) as % of one core; target under 25 % for the process;
-#  - the framebuffer sampler's median gap between changes of a pixel during
-#    slides (effect 11 fixed) over the slide frame time; target <= 1.5;
-#  - the mean cross-fade frame (read-back, blend, draw) from the dump over
-#    the 50 ms frame of a random-cell fade; target <= 0.25.
-# No peer draws this animation: the figures stand against their targets.
+# Screen saver picture benchmark under Wine (windows preset built first):
+# ReadAndFitImage of a 12 MP JPEG to 1918x1080 (decode, bilinear cover, cut,
+# bitmap), timed in-process by picturetool --repeat on a private Xvfb of depth
+# 24, against ImageMagick's
+#   convert big.jpg -filter Triangle -resize 1918x1080^ -gravity center -extent 1918x1080 ppm:-
+# timed as the command's wall time less that of a 1x1 convert. Both with 8
+# threads, warm cache, median of RUNS (default 10). Prints ours / ImageMagick
+# (target: below 1.0) and, for reference only, vipsthumbnail's time, which
+# decodes the JPEG at a reduced size.
 set -eu
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 W=$ROOT/build/windows
 OUT=$ROOT/build/bench-saver
-SECONDS_RUN=${SECONDS:-120}
+RUNS=${RUNS:-10}
+IM=convert-im6.q16
+SIZE=1918x1080
+export MAGICK_THREAD_LIMIT=8 VIPS_CONCURRENCY=8
 mkdir -p "$OUT"
-[ -f "$W/bin/veskosaver_test.scr" ] && [ -f "$W/bin/saverctltool.exe" ] || {
-    echo "saver bench: build the windows preset first" >&2; exit 1; }
+[ -f "$W/bin/picturetool.exe" ] || { echo "saver bench: build the windows preset first" >&2; exit 1; }
 
-fb=$(mktemp -d)
+# 4000x3000, quality 92, from a month photograph with noise so that it
+# decodes like a photograph.
+big=$OUT/big.jpg
+if [ ! -f "$big" ]; then
+    $IM "$ROOT/calendar/wallpaper/assets/c07x.jpg" -filter Catrom -resize '4000x3000!' -seed 48 \
+        -attenuate 0.4 +noise Gaussian -quality 92 "$big"
+fi
+
 fifo=$(mktemp -u)
 mkfifo "$fifo"
-Xvfb -displayfd 5 -screen 0 1920x1080x24 -fbdir "$fb" -nolisten tcp 5>"$fifo" >/dev/null 2>&1 &
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$fifo" >/dev/null 2>&1 &
 xvfb=$!
 read -r num <"$fifo" || true
 rm -f "$fifo"
 [ -n "${num:-}" ] || { echo "saver bench: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$num
+export DISPLAY=:$num VESKO_GUI_DISPLAY=:$num VESKO_GUI=1
 export VESKO_WINEPREFIX=$W/wineprefix
-trap '"$W/wine-run" --server-stop; kill $xvfb 2>/dev/null || true; rm -rf "$fb"' EXIT
+trap '"$W/wine-run" --server-stop; kill $xvfb 2>/dev/null || true' EXIT
 "$W/wine-run" --server-start
 winpath() { "$W/wine-run" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
-key='HKCU\Software\Brantlow\Desktop\840\SCR'
-set_value() { "$W/wine-run" reg add "$key" /v "$1" /t REG_DWORD /d "$2" /f >/dev/null; }
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# run NAME SPEED PAUSE CALENDAR ROWS COLUMNS EFFECT ("" free)
-run() {
-    name=$1
-    dump=$OUT/dump-$name
-    rm -rf "$dump"
-    mkdir -p "$dump"
-    "$W/wine-run" reg delete "$key" /f >/dev/null 2>&1 || true
-    set_value SpeedAnimation "$2"
-    set_value Pause "$3"
-    set_value Calendar "$4"
-    set_value Rows "$5"
-    set_value Columns "$6"
-    VESKO_TEST_SEED=4711 VESKO_TEST_EFFECT="$7" VESKO_TEST_DUMP=$(winpath "$dump") \
-        /usr/lib/wine/wine64 explorer.exe "/desktop=bench$name,1920x1080" "$(winpath "$W/bin/veskosaver_test.scr")" /s \
-        </dev/null >/dev/null 2>&1 &
-    sleep 5
-    pid=$(pgrep -n -f 'veskosaver_test\.scr' || true)
-    t0=$(awk '{ print $14 + $15 }' /proc/"$pid"/stat 2>/dev/null || echo 0)
-    python3 "$ROOT/bench/saver/fbsample.py" "$fb/Xvfb_screen0" "$SECONDS_RUN" 960,540 5,540 >"$OUT/samples-$name.txt"
-    t1=$(awk '{ print $14 + $15 }' /proc/"$pid"/stat 2>/dev/null || echo 0)
-    DISPLAY=:$num /usr/lib/wine/wine64 explorer.exe "/desktop=bench$name,1920x1080" \
-        "$(winpath "$W/bin/saverctltool.exe")" key 0x41 </dev/null >/dev/null 2>&1 || true
-    for _ in $(seq 1 40); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.25
-    done
-    hz=$(getconf CLK_TCK)
-    period=$((90 - $2))
-    gap=$(python3 "$ROOT/bench/saver/fbsample.py" gaps "$OUT/samples-$name.txt" 960,540)
-    awk -v name="$name" -v secs="$SECONDS_RUN" -v p0="$t0" -v p1="$t1" -v hz="$hz" -v gap="$gap" \
-        -v frame=$((period + 8)) '
-        $1 == "action" { action = $2 }
-        $1 == "fadeframe" { fade = $2; fades = $3 }
-        END {
-            printf "%s: process %.1f %% of a core (target < 25), action thread %.1f s over the run",
-                   name, 100 * (p1 - p0) / hz / secs, action
-            if (gap != "none") printf "; slide change gap %s ms / frame %d ms = %.2f (target <= 1.5)", gap, frame, gap / frame
-            if (fades > 0) printf "; fade frame %.2f ms / 50 ms = %.3f (target <= 0.25, %d frames)", fade, fade / 50, fades
-            printf "\n"
-        }' "$dump/cputime.txt" 2>/dev/null || echo "$name: no dump (the saver did not end cleanly)"
+# Wall milliseconds of one command.
+wall_ms() {
+    start=$(date +%s%N)
+    "$@" >/dev/null 2>&1
+    end=$(date +%s%N)
+    echo "$start $end" | awk '{ printf "%.2f\n", ($2 - $1) / 1e6 }'
 }
 
-run default 70 160 1 6 7 ""
-run slides80 80 20 0 3 3 "1,11,0"
-run slides10 10 20 0 3 3 "1,11,0"
-run fade 70 20 0 6 7 "1,21,1"
+runs() { # command...
+    "$@" >/dev/null 2>&1   # warm the cache
+    i=0
+    while [ $i -lt "$RUNS" ]; do
+        wall_ms "$@"
+        i=$((i + 1))
+    done | median
+}
+
+$IM -size 1x1 xc:gray "$OUT/one.png"
+base=$(runs $IM "$OUT/one.png" ppm:-)
+echo "ImageMagick start-up (1x1 convert): $base ms (median of $RUNS)"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+
+ours=$("$W/wine-run" "$W/bin/picturetool.exe" --repeat "$RUNS" --size "$SIZE" "$(winpath "$big")" | tr -d '\r' |
+    sed -n 's/^median_ms //p')
+[ -n "$ours" ] || { echo "saver bench: picturetool failed" >&2; exit 1; }
+wall=$(runs $IM "$big" -filter Triangle -resize "${SIZE}^" -gravity center -extent "$SIZE" ppm:-)
+echo "$SIZE: ours $ours ms, ImageMagick $wall - $base ms, ratio ours / ImageMagick $(echo "$ours $wall $base" |
+    awk '{ printf "%.2f", $1 / ($2 - $3) }') (median of $RUNS)"
+# This vipsthumbnail spells "--crop centre" as "--smartcrop centre".
+vips=$(runs vipsthumbnail "$big" --size "$SIZE" --smartcrop centre -o "$OUT/vips.ppm")
+echo "$SIZE: vipsthumbnail $vips ms wall (reference only: it decodes at a reduced size)"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# The running saver's animation: CPU, slide presentation and fade frames.
+"$W/wine-run" --server-stop
+kill $xvfb 2>/dev/null || true
+trap - EXIT
+"$ROOT/bench/saver/animation.sh"
