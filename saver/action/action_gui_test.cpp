@@ -376,3 +376,139 @@ TEST_F(ActionProgram, CellsThatCannotBeMadeEndTheSaver)
 }
 
 }  // namespace
+
+namespace {
+
+// Per channel: `now` lies between `before` and `goal` (inclusive).
+bool Between(uint32_t before, uint32_t now, uint32_t goal)
+{
+    for (int shift : {16, 8, 0}) {
+        const int b = int(before >> shift & 0xFF), n = int(now >> shift & 0xFF), g = int(goal >> shift & 0xFF);
+        if (std::abs(g - n) > std::abs(g - b) || (g - n) * (g - b) < 0)
+            return false;
+    }
+    return true;
+}
+
+TEST_F(ActionProgram, FadedCellMovesTowardTheNewPictureAndEndsOnIt)
+{
+    const std::string a = WritePicture("a.bmp", 400, 300, PictureA);
+    const std::string b = WritePicture("b.bmp", 400, 300, PictureB);
+    WriteDatabase({a, b});
+    SetSaver("Rows", 2);
+    SetSaver("Columns", 2);
+    SetSaver("Pause", 1);
+    SetEnvironmentVariableA("VESKO_TEST_EFFECT", "1,21,1");
+    // A cell's fade: 32 frames, then the cell whole as frame 33.
+    SetEnvironmentVariableA("VESKO_TEST_HOLD", "1.end,2.1,2.2,2.33");
+    display_->Start(400, 300, 24);
+    ASSERT_TRUE(Run()) << ReadText(log_);
+
+    ASSERT_TRUE(Held());
+    const vt::Pnm first = Shot("first");
+    Release();
+    ASSERT_TRUE(Held()) << ReadText(log_);
+    const vt::Pnm frame1 = Shot("frame1");
+    Release();
+    // The cell that changed, and which picture it fades toward.
+    int cellX = -1, cellY = -1;
+    for (int c = 0; c < 4 && cellX < 0; ++c) {
+        const int x = (c % 2) * 200 + 100, y = (c / 2) * 150 + 75;
+        if (ShotPixel(frame1, x, y) != ShotPixel(first, x, y)) {
+            cellX = (c % 2) * 200;
+            cellY = (c / 2) * 150;
+        }
+    }
+    ASSERT_GE(cellX, 0) << "no cell changed at the first fade frame";
+    const uint32_t probeA = PictureA(cellX + 100, cellY + 75), probeB = PictureB(cellX + 100, cellY + 75);
+    const uint32_t seen = ShotPixel(frame1, cellX + 100, cellY + 75);
+    auto target = Between(ShotPixel(first, cellX + 100, cellY + 75), seen, probeB) ? PictureB : PictureA;
+    (void)probeA;
+
+    ASSERT_TRUE(Held()) << ReadText(log_);
+    const vt::Pnm frame2 = Shot("frame2");
+    Release();
+    ASSERT_TRUE(Held()) << ReadText(log_);
+    const vt::Pnm after = Shot("after");
+    for (int y = 0; y < 300; y += 5)
+        for (int x = 0; x < 400; x += 3) {
+            const bool inside = x >= cellX && x < cellX + 200 && y >= cellY && y < cellY + 150;
+            const uint32_t before = ShotPixel(first, x, y);
+            if (!inside) {
+                ASSERT_EQ(ShotPixel(frame1, x, y), before) << x << "," << y;
+                ASSERT_EQ(ShotPixel(frame2, x, y), before) << x << "," << y;
+                ASSERT_EQ(ShotPixel(after, x, y), before) << x << "," << y;
+                continue;
+            }
+            const uint32_t goal = target(x, y);
+            ASSERT_TRUE(Between(before, ShotPixel(frame1, x, y), goal)) << "frame 1 at " << x << "," << y;
+            ASSERT_TRUE(Between(ShotPixel(frame1, x, y), ShotPixel(frame2, x, y), goal)) << "frame 2 at " << x << ","
+                                                                                          << y;
+            ASSERT_EQ(ShotPixel(after, x, y), goal) << "after the fade at " << x << "," << y;
+        }
+    Release();
+    ASSERT_EQ(Ctl({"key", "0x41"}), "sent\n");
+    EXPECT_EQ(EndsWithin(5000), 0) << ReadText(log_);
+}
+
+TEST_F(ActionProgram, DatabaseOfOneBrokenPictureStillShowsTheBuiltins)
+{
+    const std::string bad = work_ + "\\broken.jpg";
+    std::vector<uint8_t> bytes = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0};
+    bytes.resize(600, 0x5A);
+    ASSERT_TRUE(vt::WriteFileBytes(bad, bytes));
+    WriteDatabase({bad});
+    SetSaver("Rows", 2);
+    SetSaver("Columns", 2);
+    SetEnvironmentVariableA("VESKO_TEST_HOLD", "1.end");
+    display_->Start(400, 300, 24);
+    ASSERT_TRUE(Run()) << ReadText(log_);
+    ASSERT_TRUE(Held(60000)) << ReadText(log_);
+    const vt::Pnm shot = Shot("end");
+    int lit = 0;
+    for (int y = 0; y < 300; y += 4)
+        for (int x = 0; x < 400; x += 4)
+            lit += ShotPixel(shot, x, y) != 0;
+    EXPECT_GT(lit, 7000 / 2) << "the screen stayed black";
+    Release();
+    ASSERT_EQ(Ctl({"key", "0x41"}), "sent\n");
+    EXPECT_EQ(EndsWithin(5000), 0);
+    const std::string log = ReadText(log_);
+    EXPECT_NE(log.find("LoadFromFile(" + bad + ")"), std::string::npos) << log;
+    EXPECT_NE(log.find("++++ Fehler beim Bild-Einlesen! ++++"), std::string::npos) << log;
+    EXPECT_NE(log.find("LoadFromResource( JPG_0"), std::string::npos) << log;
+}
+
+}  // namespace
+
+namespace {
+
+class ActionSeeded : public ActionProgram, public ::testing::WithParamInterface<int> {};
+
+// Real time, no holds, a 3 x 3 grid: a key at a random moment ends it cleanly.
+TEST_P(ActionSeeded, KeyAtAnyMomentEndsTheSaver)
+{
+    const int seed = GetParam();
+    SetEnvironmentVariableA("VESKO_TEST_FRAMES", nullptr);
+    SetEnvironmentVariableA("VESKO_TEST_SEED", std::to_string(seed).c_str());
+    const std::string a = WritePicture("a.bmp", 400, 300, PictureA);
+    const std::string b = WritePicture("b.bmp", 400, 300, PictureB);
+    WriteDatabase({a, b});
+    SetSaver("Rows", 3);
+    SetSaver("Columns", 3);
+    std::mt19937 random(unsigned(seed) * 7919u);
+    const int wait = std::uniform_int_distribution<int>(1000, 6000)(random);
+    display_->Start(400, 300, 24);
+    ASSERT_TRUE(Run()) << ReadText(log_);
+    Sleep(DWORD(wait));
+    ASSERT_EQ(WaitForSingleObject(process_, 0), DWORD(WAIT_TIMEOUT)) << "ended before the key\n" << ReadText(log_);
+    ASSERT_EQ(Ctl({"key", "0x41"}), "sent\n");
+    EXPECT_EQ(EndsWithin(2000), 0) << "key after " << wait << " ms\n" << ReadText(log_);
+    HWND crash = nullptr;
+    vt::OnDesktop(desktop_, [&] { crash = FindWindowA(nullptr, "Program Error"); });
+    EXPECT_EQ(crash, nullptr) << "a crash dialog";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ActionSeeded, ::testing::Range(1, 11));
+
+}  // namespace
