@@ -54,9 +54,14 @@ run() {
         /usr/lib/wine/wine64 explorer.exe "/desktop=bench$name,1920x1080" "$(winpath "$W/bin/veskosaver_test.scr")" /s \
         </dev/null >/dev/null 2>&1 &
     sleep 5
-    pid=$(pgrep -n -f 'veskosaver_test\.scr' || true)
+    # The saver itself, not the explorer that started it in its desktop.
+    pid=$(pgrep -f 'veskosaver_test\.scr' | while read -r p; do
+        tr '\0' ' ' </proc/"$p"/cmdline | grep -q explorer || echo "$p"; done | tail -1)
     t0=$(awk '{ print $14 + $15 }' /proc/"$pid"/stat 2>/dev/null || echo 0)
-    python3 "$ROOT/bench/saver/fbsample.py" "$fb/Xvfb_screen0" "$SECONDS_RUN" 960,540 5,540 >"$OUT/samples-$name.txt"
+    # A run of pixels across the middle: a one-pixel slide changes some of them each frame.
+    points=$(seq 900 3 993 | sed 's/$/,540/' | tr '\n' ' ')
+    # shellcheck disable=SC2086
+    python3 "$ROOT/bench/saver/fbsample.py" "$fb/Xvfb_screen0" "$SECONDS_RUN" $points >"$OUT/samples-$name.txt"
     t1=$(awk '{ print $14 + $15 }' /proc/"$pid"/stat 2>/dev/null || echo 0)
     DISPLAY=:$num /usr/lib/wine/wine64 explorer.exe "/desktop=bench$name,1920x1080" \
         "$(winpath "$W/bin/saverctltool.exe")" key 0x41 </dev/null >/dev/null 2>&1 || true
@@ -66,7 +71,8 @@ run() {
     done
     hz=$(getconf CLK_TCK)
     period=$((90 - $2))
-    gap=$(python3 "$ROOT/bench/saver/fbsample.py" gaps "$OUT/samples-$name.txt" 960,540)
+    gap=none
+    [ "$7" = "1,11,0" ] && gap=$(python3 "$ROOT/bench/saver/fbsample.py" gaps "$OUT/samples-$name.txt")
     awk -v name="$name" -v secs="$SECONDS_RUN" -v p0="$t0" -v p1="$t1" -v hz="$hz" -v gap="$gap" \
         -v frame=$((period + 8)) '
         $1 == "action" { action = $2 }

@@ -4,8 +4,12 @@
     fbsample.py XWD_FILE SECONDS X,Y [X,Y ...] > samples.txt
 
 Keeps (time in ms, pixel) of every pixel at each change and prints one line per
-change: "<ms> <x>,<y> <0xRRGGBB>". `gaps` reads such a file back and prints the
-median gap between changes.
+change: "<ms> <x>,<y> <0xRRGGBB>".
+
+    fbsample.py gaps SAMPLES [X,Y]
+
+reads such a file back and prints the median gap between changes of the screen
+(of any sampled pixel, or of the one given).
 """
 import mmap
 import statistics
@@ -51,17 +55,21 @@ def sample(path, seconds, points, out):
 
 
 def median_gap(lines, point=None):
-    """Median ms between successive changes of one point (the first one by default)."""
+    """Median ms between successive changes of the screen: of one point when
+    given, else of any sampled point (changes within 1 ms count as one)."""
     times = []
     for line in lines:
         parts = line.split()
         if len(parts) != 3:
             continue
-        if point is None:
-            point = parts[1]
-        if parts[1] == point:
+        if point is None or parts[1] == point:
             times.append(float(parts[0]))
-    gaps = [b - a for a, b in zip(times, times[1:]) if b > a]
+    times.sort()
+    changes = []
+    for t in times:
+        if not changes or t - changes[-1] >= 1.0:
+            changes.append(t)
+    gaps = [b - a for a, b in zip(changes, changes[1:])]
     return statistics.median(gaps) if gaps else None
 
 

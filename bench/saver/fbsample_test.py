@@ -34,8 +34,12 @@ class Sampler(unittest.TestCase):
     def test_median_gap_of_one_point(self):
         lines = ["0.0 1,1 0x000000", "5.0 2,2 0x000001", "20.0 1,1 0x000010", "41.0 1,1 0x000020",
                  "60.0 1,1 0x000030"]
-        self.assertEqual(fbsample.median_gap(lines), 20.0)
+        self.assertEqual(fbsample.median_gap(lines, "1,1"), 20.0)
         self.assertIsNone(fbsample.median_gap(lines, "2,2"))
+        # Any point: 0, 5, 20, 41, 60 -> gaps 5, 15, 21, 19.
+        self.assertEqual(fbsample.median_gap(lines), 17.0)
+        # Changes of several points within a millisecond are one change.
+        self.assertEqual(fbsample.median_gap(["0.0 1,1 0x1", "0.4 2,2 0x1", "10.0 1,1 0x2"]), 10.0)
 
     def test_other_files_are_refused(self):
         with self.assertRaises(ValueError):
