@@ -7,6 +7,7 @@
 #include "common/win/html_help.h"
 #include "common/win/module.h"
 #include "common/win/test_environment.h"
+#include "action/action_test_hooks.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ void ResetSaverSeams()
 
 void SetUpSaverTestSeams()
 {
+    SetUpActionTestHooks();
     char value[MAX_PATH];
     if (GetEnvironmentVariableA("VESKO_TEST_CLOCK", value, sizeof(value)) && StartTestClock(value, &gTestClock))
         gSaverSeams.localTime = TestLocalTime;
