@@ -17,13 +17,34 @@ function(vesko_collect_sources out dir)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# One resource script that includes all of a program's scripts, so that one
+# windres run compiles them: each run numbers the single images of its icons
+# from 1, and the icons of two runs would take each other's images at the link.
+# A script's own folder is searched for the files it names.
+function(vesko_resource_unit out target)
+  set(unit ${CMAKE_BINARY_DIR}/${target}_resources.rc)
+  set(text "")
+  set(dirs "")
+  foreach(rc ${ARGN})
+    string(APPEND text "#include \"${rc}\"\n")
+    get_filename_component(d ${rc} DIRECTORY)
+    list(APPEND dirs ${d})
+  endforeach()
+  file(CONFIGURE OUTPUT ${unit} CONTENT "${text}")
+  list(REMOVE_DUPLICATES dirs)
+  set_property(SOURCE ${unit} APPEND PROPERTY INCLUDE_DIRECTORIES ${dirs})
+  set_property(SOURCE ${unit} APPEND PROPERTY OBJECT_DEPENDS ${ARGN})
+  set(${out} ${unit} PARENT_SCOPE)
+endfunction()
+
 function(vesko_add_program target dir output)
   file(GLOB_RECURSE entry CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*winmain_win.cpp)
   if(NOT entry)
     return()
   endif()
   file(GLOB_RECURSE resources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.rc)
-  add_executable(${target} WIN32 ${entry} ${resources})
+  vesko_resource_unit(unit ${target} ${resources})
+  add_executable(${target} WIN32 ${entry} ${unit})
   target_link_libraries(${target} PRIVATE ${dir}_core)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${output} SUFFIX ""
                                              RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

@@ -377,6 +377,7 @@ TEST_F(Program, WithoutMonthPicturesItEndsWithoutAWindow)
     EXPECT_FALSE(windowSeen);
     std::string calls = ReadText(callLogFile_);
     EXPECT_EQ(calls.find("CreateNotesWindow"), std::string::npos) << calls;
+    EXPECT_EQ(calls.find("CreateMonthCalendarWindow"), std::string::npos) << calls;
     EXPECT_EQ(calls.find("LoadSoundLibrary"), std::string::npos) << calls;
     DeleteFileA(copy.c_str());
 }

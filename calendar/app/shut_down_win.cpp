@@ -8,6 +8,7 @@
 #include "desktop/desktop.h"
 #include "imaging/formats/jpeg2000/saj2k.h"
 #include "imaging/is5.h"
+#include "notes/notes.h"
 #include "sound/sound.h"
 #include "text/text.h"
 
@@ -16,6 +17,9 @@ void (*gShutDownImaging)() = ISShutdown;
 void ShutDownProgram(int windowsMade, DWORD_PTR helpCookie)
 {
     if (windowsMade) {
+        // A note typed since the last minute's save would be lost with the process.
+        if (gNotesDialog)
+            SendMessageA(gNotesDialog, WM_APP_NOTESAVE, 0, 0);
         SetShutdown(1);
         // No drawing step may run while the imaging library shuts down.
         EndDesktopThreads();

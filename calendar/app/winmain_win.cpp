@@ -30,6 +30,7 @@
 
 #ifdef VESKO_TEST_BUILD
 #include "base/test_call_log.h"
+#include "common/win/test_environment.h"
 
 // The test build takes its clock, time scale, message-box sink, call log and
 // web server from the environment.
@@ -44,29 +45,16 @@ void LogOpenUrl(const char* url)
 
 int FileMessageBox(HWND, const char* text, const char* caption, UINT flags)
 {
-    if (FILE* f = fopen(gMessageBoxFile, "ab")) {
-        fprintf(f, "%s|%s|0x%X\n", caption ? caption : "", text ? text : "", flags);
-        fclose(f);
-    }
+    AppendMessageBoxRecord(gMessageBoxFile, text, caption, flags);
     return IDOK;
 }
 
 void SetUpTestSeams()
 {
     char value[MAX_PATH];
-    if (GetEnvironmentVariableA("VESKO_TEST_CLOCK", value, sizeof(value))) {
-        SYSTEMTIME start{};
-        int y, mo, d, h, mi, s;
-        if (sscanf(value, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) == 6) {
-            start.wYear = (WORD)y;
-            start.wMonth = (WORD)mo;
-            start.wDay = (WORD)d;
-            start.wHour = (WORD)h;
-            start.wMinute = (WORD)mi;
-            start.wSecond = (WORD)s;
-            SetClockStart(&start);
-        }
-    }
+    SYSTEMTIME start;
+    if (GetEnvironmentVariableA("VESKO_TEST_CLOCK", value, sizeof(value)) && ParseTestClockText(value, &start))
+        SetClockStart(&start);
     if (GetEnvironmentVariableA("VESKO_TEST_TIMESCALE", value, sizeof(value))) {
         double scale = atof(value);
         if (scale > 0)

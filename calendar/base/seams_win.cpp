@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "base/app.h"
+#include "common/win/test_environment.h"
 
 
 double gTimeScale = 1.0;
@@ -13,9 +14,7 @@ ChooseColorSink gChooseColorSink = nullptr;
 
 namespace {
 
-bool gClockSet = false;
-ULONGLONG gClockStartFile = 0;   // FILETIME of the start, in 100 ns units
-ULONGLONG gClockStartTick = 0;
+TestClock gClock;
 
 // Set with the shut-down flag: the drawing threads' pauses wait on it.
 HANDLE ShutdownEvent()
@@ -38,33 +37,14 @@ DWORD Scaled(DWORD ms)
 
 void SetClockStart(const SYSTEMTIME* start)
 {
-    FILETIME ft;
-    if (!start || !SystemTimeToFileTime(start, &ft)) {
-        gClockSet = false;
-        return;
-    }
-    gClockStartFile = ((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime;
-    gClockStartTick = GetTickCount64();
-    gClockSet = true;
+    StartTestClockAt(start, &gClock);
 }
 
 void GetClockTime(SYSTEMTIME* now)
 {
-    if (!gClockSet) {
-        GetLocalTime(now);
-        return;
-    }
     // The set clock runs at the program's time scale, so a scaled timer period
     // still spans the same clock time.
-    double elapsedMs = (double)(GetTickCount64() - gClockStartTick);
-    if (gTimeScale > 0)
-        elapsedMs /= gTimeScale;
-    ULONGLONG t = gClockStartFile + (ULONGLONG)(elapsedMs * 10000.0);
-    FILETIME ft;
-    ft.dwLowDateTime = (DWORD)t;
-    ft.dwHighDateTime = (DWORD)(t >> 32);
-    if (!FileTimeToSystemTime(&ft, now))
-        GetLocalTime(now);
+    ReadTestClock(&gClock, gTimeScale, now);
 }
 
 void AppSleep(DWORD ms)

@@ -6,11 +6,13 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/app.h"
 #include "settings/settings.h"
+#include "tests/support/private_display.h"
 #include "tests/support/test_support.h"
 #include "tests/support/win_test_helpers.h"
 
@@ -53,31 +55,7 @@ bool ReadBmp24(const std::string& path, vt::Pnm* image)
     return true;
 }
 
-struct ThreadCall {
-    std::string desktop;
-    std::function<void()> body;
-};
-
-DWORD WINAPI ThreadOnDesktop(void* parameter)
-{
-    ThreadCall* call = (ThreadCall*)parameter;
-    HDESK desktop = OpenDesktopA(call->desktop.c_str(), 0, FALSE, GENERIC_ALL);
-    if (desktop && SetThreadDesktop(desktop))
-        call->body();
-    if (desktop)
-        CloseDesktop(desktop);
-    return 0;
-}
-
-// Runs `body` on a thread of the named desktop, where the program's windows are.
-void OnDesktop(const std::string& desktop, const std::function<void()>& body)
-{
-    ThreadCall call{desktop, body};
-    HANDLE thread = CreateThread(nullptr, 0, ThreadOnDesktop, &call, 0, nullptr);
-    ASSERT_NE(thread, nullptr);
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
-}
+using vt::OnDesktop;
 
 class WallpaperDesktop : public ::testing::TestWithParam<int> {
 protected:
@@ -105,7 +83,8 @@ protected:
         SetDword("HGwechsel", 99);   // only the button changes the picture
         SetDword("KeinKalender", 1);
         SetDword("Uhr", 0);
-        StartDisplay();
+        display_ = std::make_unique<vt::PrivateDisplay>(work_);
+        display_->Start(1280, 1024, GetParam());
     }
 
     void TearDown() override
@@ -124,10 +103,8 @@ protected:
                     CloseHandle(process);
                 }
             });
-        if (!xvfbPid_.empty())
-            vt::RunHost("/bin/kill", {xvfbPid_});
+        display_.reset();
         RegDeleteTreeA(HKEY_CURRENT_USER, SETTINGS_KEY);
-        SetEnvironmentVariableA("DISPLAY", display_.empty() ? nullptr : savedDisplay_.c_str());
         for (const char* name : {"\\calls.txt", "\\boxes.txt", "\\xvfb.txt", "\\xvfb.sh", "\\start.sh"})
             DeleteFileA((work_ + name).c_str());
         RemoveDirectoryA(work_.c_str());
@@ -161,33 +138,6 @@ protected:
         }
     }
 
-    // An X display of 1280 x 1024 at the test's depth, for this test alone; it
-    // ends by itself should the test never get to end it.
-    void StartDisplay()
-    {
-        std::string script = work_ + "\\xvfb.sh", result = work_ + "\\xvfb.txt";
-        DeleteFileA(result.c_str());
-        std::string text =
-            "out=\"$1\"; fifo=$(mktemp -u); mkfifo \"$fifo\"\n"
-            "timeout 110 Xvfb -displayfd 5 -screen 0 1280x1024x" + std::to_string(GetParam()) +
-            " -nolisten tcp 5>\"$fifo\" >/dev/null 2>&1 &\n"
-            "pid=$!; read -r -t 20 num <\"$fifo\"; rm -f \"$fifo\"\n"
-            "echo \"$num $pid\" >\"$out.part\"; mv -f \"$out.part\" \"$out\"\n";
-        ASSERT_TRUE(vt::WriteFileBytes(script, std::vector<uint8_t>(text.begin(), text.end())));
-        ASSERT_EQ(vt::RunHost("/bin/bash", {UnixPath(script), UnixPath(result)}), 0);
-        std::string line;
-        ASSERT_TRUE(WaitFor([&] { line = ReadText(result); return line.find('\n') != std::string::npos; }, 20000));
-        char number[32] = "", pid[32] = "";
-        ASSERT_EQ(sscanf(line.c_str(), "%31s %31s", number, pid), 2) << line;
-        xvfbPid_ = pid;
-        display_ = std::string(":") + number;
-        char saved[256] = "";
-        GetEnvironmentVariableA("DISPLAY", saved, sizeof(saved));
-        savedDisplay_ = saved;
-        // The program, its desktop and the screenshot tool inherit it.
-        SetEnvironmentVariableA("DISPLAY", display_.c_str());
-    }
-
     // Wine takes the display from the Unix environment a program starts in,
     // so the program's desktop is started from the host with the test's display.
     void StartProgram()
@@ -196,15 +146,12 @@ protected:
         SetEnvironmentVariableA("VESKO_TEST_TIMESCALE", "0.2");
         SetEnvironmentVariableA("VESKO_TEST_MSGBOX", msgBox_.c_str());
         SetEnvironmentVariableA("VESKO_TEST_CALLLOG", callLog_.c_str());
-        std::string script = work_ + "\\start.sh";
-        std::string text = "export DISPLAY=\"$1\"\n"
-                           "exec /usr/lib/wine/wine64 explorer.exe \"/desktop=$2,1280x1024\" \"$3\" </dev/null "
-                           ">/dev/null 2>&1\n";
-        ASSERT_TRUE(vt::WriteFileBytes(script, std::vector<uint8_t>(text.begin(), text.end())));
-        ASSERT_EQ(vt::RunHost("/bin/bash", {UnixPath(script), display_, desktopName_, exe_}), 0);
+        display_->StartProgram(desktopName_, exe_);
     }
 
-    std::string exe_, id_, work_, callLog_, msgBox_, desktopName_, wallpaper_, xvfbPid_, display_, savedDisplay_;
+    std::string exe_, id_, work_, callLog_, msgBox_, desktopName_, wallpaper_;
+    // An X display of 1280 x 1024 at the test's depth, for this test alone.
+    std::unique_ptr<vt::PrivateDisplay> display_;
 };
 
 TEST_P(WallpaperDesktop, NewPictureButtonSetsAMonthPictureOnTheDesktop)

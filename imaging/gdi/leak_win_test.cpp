@@ -9,38 +9,14 @@
 #include "imaging/core/frame.h"
 #include "imaging/gdi/gdi_test_util.h"
 #include "imaging/is5.h"
+#include "tests/support/squeezed_handles.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 constexpr int kRounds = 1000;
-constexpr size_t kLeft = 500;
 
-// Takes GDI handles until GDI refuses, then gives back kLeft of them.
-class SqueezedHandleTable : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        for (;;) {
-            HRGN region = CreateRectRgn(0, 0, 1, 1);
-            if (!region)
-                break;
-            m_held.push_back(region);
-            ASSERT_LT(m_held.size(), 200000u) << "GDI never ran out of handles";
-        }
-        ASSERT_GT(m_held.size(), kLeft);
-        for (size_t i = 0; i < kLeft; ++i) {
-            DeleteObject(m_held.back());
-            m_held.pop_back();
-        }
-    }
-    void TearDown() override
-    {
-        for (HRGN region : m_held)
-            DeleteObject(region);
-    }
-    std::vector<HRGN> m_held;
-};
+using vt::SqueezedHandleTable;
 
 TEST_F(SqueezedHandleTable, ConversionsReleaseEveryObject)
 {

@@ -2,10 +2,13 @@
 
 #include <windows.h>
 
+#include "base/seams.h"
+
 void GetLocalTimeFields(int* day, int* month, int* year, int* hour, int* minute, int* second, int* weekday)
 {
+    // Through the seam: the test build runs on a clock of its own.
     SYSTEMTIME now;
-    GetLocalTime(&now);
+    gSaverSeams.localTime(&now);
     *day = now.wDay;
     *month = now.wMonth;
     *year = now.wYear;

@@ -1,0 +1,3 @@
+#include "base/app.h"
+
+HINSTANCE gSaverInstance = nullptr;

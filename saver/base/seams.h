@@ -1,0 +1,26 @@
+// Replaceable edges of the screen saver: message boxes, the shell, HTML Help,
+// the common controls' version, the clock and the random seed. veskosaver leaves them at their
+// defaults; tests point them elsewhere and put them back with ResetSaverSeams.
+#pragma once
+
+#include <windows.h>
+
+struct SaverSeams {
+    int (*messageBox)(HWND owner, const char* text, const char* caption, UINT flags);   // MessageBoxA
+    // ShellExecuteA with no parameters, no folder and SW_SHOWNORMAL; its result.
+    INT_PTR (*shellOpen)(HWND owner, const char* verb, const char* file);
+    HWND (*htmlHelp)(HWND caller, const char* file, UINT command, DWORD_PTR data);       // CallHtmlHelp
+    DWORD (*comctlVersion)();   // GetDllVersion("comctl32.dll")
+    void (*localTime)(SYSTEMTIME* now);   // GetLocalTime
+    // The seed of a thread's random numbers: (weekday + 1) x milliseconds of the clock.
+    unsigned (*randomSeed)();
+};
+
+extern SaverSeams gSaverSeams;
+// Puts the program's own edges back.
+void ResetSaverSeams();
+
+// The test build's edges from its environment: VESKO_TEST_CLOCK ("YYYY-MM-DD
+// hh:mm:ss", then running), VESKO_TEST_MSGBOX (a file that gets one line per
+// box) and VESKO_TEST_SEED (the seed of every thread).
+void SetUpSaverTestSeams();
