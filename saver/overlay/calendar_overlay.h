@@ -40,12 +40,3 @@ int SoftenCellBitmap(HBITMAP cell, int width, int height, int threeTimes);
 // the cells with the settings' font; 1 when it drew, 0 without a font.
 int DrawCalendarIntoCells(const CalendarCells& cells, const LOGFONTA& font, int firstDayOfWeek, int region,
                           int today, int month, int year, int weekday);
-
-// The conversions SoftenCellBitmap makes; tests make either fail.
-struct OverlaySeams {
-    BOOL (*hbitmapToRgb)(HBITMAP bitmap, HDC dc, HPALETTE palette, void* target);   // is5_HBITMAPToRGB
-    HBITMAP (*rgbToHbitmap)(const void* pixels, uint32_t width, uint32_t height, uint32_t stride, HPALETTE palette,
-                            HDC dc);                                                 // is5_RGBToHBITMAP
-};
-extern OverlaySeams gOverlaySeams;
-void ResetOverlaySeams();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/seams.h"
 #include "settings/lang_files.h"
 #include "settings/settings.h"
 #include "tests/support/test_support.h"
@@ -358,11 +359,11 @@ TEST(SoftenCell, AFailedConversionOrAWrongSizeLeavesTheCell)
         Checkerboard(&cell);
         std::vector<Rgb> before = cell.Pixels();
         if (k.failRgb)
-            gOverlaySeams.hbitmapToRgb = FailToRgb;
+            gSaverSeams.hbitmapToRgb = FailToRgb;
         if (k.failBitmap)
-            gOverlaySeams.rgbToHbitmap = FailToBitmap;
+            gSaverSeams.rgbToHbitmap = FailToBitmap;
         EXPECT_EQ(SoftenCellBitmap(cell.Bitmap(), k.width, k.height, 1), 0);
-        ResetOverlaySeams();
+        ResetSaverSeams();
         EXPECT_TRUE(cell.Pixels() == before);
     }
 }

@@ -2,15 +2,10 @@
 
 #include <vector>
 
+#include "base/seams.h"
 #include "common/bitmap/bitmap.h"
 #include "imaging/is5.h"
 
-OverlaySeams gOverlaySeams = {is5_HBITMAPToRGB, is5_RGBToHBITMAP};
-
-void ResetOverlaySeams()
-{
-    gOverlaySeams = {is5_HBITMAPToRGB, is5_RGBToHBITMAP};
-}
 
 int SoftenCellBitmap(HBITMAP cell, int width, int height, int threeTimes)
 {
@@ -27,7 +22,7 @@ int SoftenCellBitmap(HBITMAP cell, int width, int height, int threeTimes)
     if (!display)
         return 0;
     int done = 0;
-    if (gOverlaySeams.hbitmapToRgb(cell, display, nullptr, first.data()) &&
+    if (gSaverSeams.hbitmapToRgb(cell, display, nullptr, first.data()) &&
         is5_AdjustGamma(first.data(), width, height, 3, stride, 1.5, 0)) {
         // Size 100, which the blur makes odd itself.
         const int32_t size = 101;
@@ -39,7 +34,7 @@ int SoftenCellBitmap(HBITMAP cell, int width, int height, int threeTimes)
                       is5_BlurImage(first.data(), width, height, 3, stride, second.data(), stride, size, 0.5,
                                     IS5_BLUR_RGB);
         if (blurred) {
-            HBITMAP soft = gOverlaySeams.rgbToHbitmap(second.data(), width, height, stride, nullptr, display);
+            HBITMAP soft = gSaverSeams.rgbToHbitmap(second.data(), width, height, stride, nullptr, display);
             if (soft) {
                 done = CopyBitmapToBitmap(cell, soft);
                 DeleteObject(soft);
