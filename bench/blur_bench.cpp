@@ -180,10 +180,17 @@ SIGMA_CASES(s2, 2.0);
 SIGMA_CASES(s5, 5.0);
 SIGMA_CASES(s20, 20.0);
 
-// The wallpaper's unsharp mask (sigma 2) on a 24 MP picture.
+// The wallpaper's unsharp mask (sigma 2) and the small sigmas on a 24 MP
+// picture (ImageMagick only where the wallpaper uses it: it takes seconds).
 BLUR_CASE(VeskoUnsharp, mp24, 24, 2.0)->Name("unsharp_mask_s2_24mp/vesko");
 BLUR_CASE(VipsUnsharp, mp24, 24, 2.0)->Name("unsharp_mask_s2_24mp/libvips");
 BLUR_CASE(MagickUnsharp, mp24, 24, 2.0)->Name("unsharp_mask_s2_24mp/imagemagick");
+BLUR_CASE(VeskoUnsharp, mp24s1, 24, 1.0)->Name("unsharp_mask_s1_24mp/vesko");
+BLUR_CASE(VipsUnsharp, mp24s1, 24, 1.0)->Name("unsharp_mask_s1_24mp/libvips");
+BLUR_CASE(VeskoGaussian, mp24s1, 24, 1.0)->Name("gaussian_blur_s1_24mp/vesko");
+BLUR_CASE(VipsGaussBlur, mp24s1, 24, 1.0)->Name("gaussian_blur_s1_24mp/libvips");
+BLUR_CASE(VeskoGaussian, mp24s2, 24, 2.0)->Name("gaussian_blur_s2_24mp/vesko");
+BLUR_CASE(VipsGaussBlur, mp24s2, 24, 2.0)->Name("gaussian_blur_s2_24mp/libvips");
 
 BLUR_CASE(VeskoBox, b21, 0, 21)->Name("box_blur_21_1080p/vesko");
 BLUR_CASE(VipsBox, b21, 0, 21)->Name("box_blur_21_1080p/libvips");

@@ -2,9 +2,10 @@
 // memory, at 1920x1080 and 3840x2160, one thread each:
 //   vesko: is5_ReadImage, cover size as the wallpaper builder computes it,
 //     is5_ResizeImage mode 17 (bicubic, 4x4 taps), is5_CropImage of the
-//     middle, is5_UnsharpMaskImage (sharpness 2: sigma 2, amount 0.4,
-//     threshold 150) into a zeroed work buffer copied back, is5_WriteBMP into a
-//     memory sink;
+//     middle where the cover size is not the screen's, is5_UnsharpMaskImage
+//     (sharpness 2: sigma 2, amount 0.4, threshold 150) into a zeroed work
+//     block that then takes the picture's place, is5_WriteBMP into a memory
+//     sink; every picture block from GlobalAlloc, as in the builder;
 //   imagemagick: Magick++ read from a blob, Catrom resize to cover (^),
 //     extent of the middle, unsharp 0x2+0.4+0.588 (the same threshold,
 //     150/255), BMP3 written to a blob.
@@ -46,6 +47,20 @@ void CoverSize(uint32_t w, uint32_t h, Screen s, uint32_t* nw, uint32_t* nh)
     }
 }
 
+uint8_t* NewPixels(uint32_t width, uint32_t height)
+{
+    return static_cast<uint8_t*>(GlobalAlloc(GMEM_ZEROINIT, size_t(width) * height * 3));
+}
+
+void FreePixels(uint8_t* pixels)
+{
+    if (pixels)
+        GlobalFree(pixels);
+}
+
+// As the builder does it: its blocks from GlobalAlloc, the cut only when the
+// cover size differs from the screen's, the sharpened picture in place of the
+// kept one.
 bool VeskoBuild(const std::vector<uint8_t>& file, Screen s, size_t* bmpBytes)
 {
     constexpr int32_t kOneThread = 0x100000;
@@ -57,33 +72,42 @@ bool VeskoBuild(const std::vector<uint8_t>& file, Screen s, size_t* bmpBytes)
         return false;
     uint32_t nw, nh;
     CoverSize(w, h, s, &nw, &nh);
-    std::unique_ptr<uint8_t[]> resized(new uint8_t[size_t(nw) * nh * 3]);
-    std::unique_ptr<uint8_t[]> kept(new uint8_t[size_t(s.width) * s.height * 3]);
+    uint8_t* kept = NewPixels(nw, nh);
     const uint32_t stride = s.width * 3;
-    const RECT middle = {LONG((nw - s.width) >> 1), LONG((nh - s.height) >> 1),
-                         LONG(((nw - s.width) >> 1) + s.width), LONG(((nh - s.height) >> 1) + s.height)};
-    bool ok = is5_ResizeImage(pixels, int32_t(w), int32_t(h), int32_t(w * 3), resized.get(), int32_t(nw),
-                              int32_t(nh), int32_t(nw * 3), 3, 17, kOneThread) &&
-              is5_CropImage(resized.get(), nw, nh, nw * 3, kept.get(), stride, &middle, 3);
+    bool ok = kept && is5_ResizeImage(pixels, int32_t(w), int32_t(h), int32_t(w * 3), kept, int32_t(nw),
+                                      int32_t(nh), int32_t(nw * 3), 3, 17, kOneThread);
+    GlobalFree(pixels);
+    if (ok && (nw != s.width || nh != s.height)) {
+        const RECT middle = {LONG((nw - s.width) >> 1), LONG((nh - s.height) >> 1),
+                             LONG(((nw - s.width) >> 1) + s.width), LONG(((nh - s.height) >> 1) + s.height)};
+        uint8_t* cut = NewPixels(s.width, s.height);
+        ok = cut && is5_CropImage(kept, nw, nh, nw * 3, cut, stride, &middle, 3);
+        FreePixels(kept);
+        kept = cut;
+    }
     if (ok) {
-        std::vector<uint8_t> work(size_t(stride) * s.height);
-        ok = is5_UnsharpMaskImage(kept.get(), s.width, s.height, 3, stride, work.data(), stride, 150, 0.4, 2.0,
-                                  7 | kOneThread);
-        if (ok)
-            std::memcpy(kept.get(), work.data(), work.size());
+        uint8_t* work = NewPixels(s.width, s.height);
+        ok = work && is5_UnsharpMaskImage(kept, s.width, s.height, 3, stride, work, stride, 150, 0.4, 2.0,
+                                          7 | kOneThread);
+        if (ok) {
+            FreePixels(kept);
+            kept = work;
+        } else {
+            FreePixels(work);
+        }
     }
     if (ok) {
         const size_t capacity = size_t(stride) * s.height + 1024;
         std::unique_ptr<uint8_t[]> block(new uint8_t[capacity]);
         CISIO_Memory sink;
         sink.AttachWrite(block.get(), static_cast<int32_t>(capacity), FALSE);
-        int32_t written = is5_WriteBMP(reinterpret_cast<HISDEST>(static_cast<CISIO*>(&sink)), kept.get(), s.width,
+        int32_t written = is5_WriteBMP(reinterpret_cast<HISDEST>(static_cast<CISIO*>(&sink)), kept, s.width,
                                        s.height, 24, stride, 0, nullptr, nullptr, 0);
         ok = written > 0 && ISGetLastError() == 0;
         *bmpBytes = size_t(written);
         benchmark::ClobberMemory();
     }
-    GlobalFree(pixels);
+    FreePixels(kept);
     return ok;
 }
 

@@ -75,7 +75,8 @@ uint8_t* BuildWallpaperPixels(const uint8_t* picture, uint32_t width, uint32_t h
         FreePixels(scaled);
     }
 
-    ProcessImage(kept, size.keptWidth, size.keptHeight, record, 1.0);
+    // The builder's own block: the sharpened or blurred picture may take its place.
+    ProcessOwnedImage(&kept, size.keptWidth, size.keptHeight, record, 1.0);
     if (reduceColours)
         DitherToHighColor(kept, size.keptWidth, size.keptHeight);
     if (cover)

@@ -59,6 +59,9 @@ public:
     BOOL ISRecursiveGaussian8(const BYTE* src, BYTE* dst, const ISBlurGeometry& g, double sigma, uint32_t flags);
     BOOL ISRecursiveGaussian16(const uint16_t* src, uint16_t* dst, const ISBlurGeometry& g, double sigma,
                                uint32_t flags);
+    // The recursive 8-bit path then stores each result through this 256 x 256
+    // table (entry [blurred * 256 + source]) instead of the plain blur.
+    void FuseSharpening(const BYTE* table) { m_sharpen = table; }
 
 private:
     template <typename T>
@@ -72,6 +75,7 @@ private:
     }
 
     BYTE m_hasProgress = 0;
+    const BYTE* m_sharpen = nullptr;
 };
 
 // The coefficients of the fourth-order recursive Gaussian, in double or
@@ -101,3 +105,20 @@ BOOL ISUnsharpMask8(const BYTE* src, BYTE* dst, const ISBlurGeometry& g, int32_t
                     double sigma, uint32_t flags, int32_t* status);
 BOOL ISUnsharpMask16(const uint16_t* src, uint16_t* dst, const ISBlurGeometry& g, int32_t threshold, double amount,
                      double sigma, uint32_t flags, int32_t* status);
+
+// The recursive Gaussian's two passes over every channel, one function per
+// vector width (each gives the same bytes); chosen by ISSimdLevelInUse. With
+// `sharpen` (8-bit only: a 256 x 256 table, entry [blurred * 256 + source])
+// each blurred sample goes through it before it is stored. Return the status.
+int32_t ISRecursivePasses8Sse2(const BYTE* src, BYTE* dst, const ISBlurGeometry& g, double sigma, uint32_t flags,
+                               bool hasProgress, const BYTE* sharpen);
+int32_t ISRecursivePasses16Sse2(const uint16_t* src, uint16_t* dst, const ISBlurGeometry& g, double sigma,
+                                uint32_t flags, bool hasProgress);
+int32_t ISRecursivePasses8Avx2(const BYTE* src, BYTE* dst, const ISBlurGeometry& g, double sigma, uint32_t flags,
+                               bool hasProgress, const BYTE* sharpen);
+int32_t ISRecursivePasses16Avx2(const uint16_t* src, uint16_t* dst, const ISBlurGeometry& g, double sigma,
+                                uint32_t flags, bool hasProgress);
+int32_t ISRecursivePasses8Avx512(const BYTE* src, BYTE* dst, const ISBlurGeometry& g, double sigma, uint32_t flags,
+                                 bool hasProgress, const BYTE* sharpen);
+int32_t ISRecursivePasses16Avx512(const uint16_t* src, uint16_t* dst, const ISBlurGeometry& g, double sigma,
+                                  uint32_t flags, bool hasProgress);

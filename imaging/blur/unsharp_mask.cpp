@@ -29,17 +29,6 @@ BOOL UnsharpMask(const T* src, T* dst, const ISBlurGeometry& g, int32_t threshol
         return FALSE;
     *status = 0;
 
-    CISGaussian gaussian;
-    BOOL blurred;
-    if constexpr (sizeof(T) == 1)
-        blurred = gaussian.ISGaussianBlur8(src, dst, g, sigma, flags);
-    else
-        blurred = gaussian.ISGaussianBlur16(src, dst, g, sigma, flags);
-    if (!blurred) {
-        *status = gaussian.m_status;
-        return FALSE;
-    }
-
     const uint32_t limit = uint32_t(threshold);  // -1 sharpens nothing
     ISArray<BYTE> table;
     if constexpr (sizeof(T) == 1) {
@@ -51,6 +40,29 @@ BOOL UnsharpMask(const T* src, T* dst, const ISBlurGeometry& g, int32_t threshol
             for (uint32_t o = 0; o < 256; ++o)
                 table[b * 256 + o] = BYTE(Sharpen(o, b, limit, amount, 255));
     }
+
+    CISGaussian gaussian;
+    BOOL blurred;
+    // Without progress polls to keep in order, the recursive 8-bit blur
+    // sharpens each sample as it stores it: one sweep over dst less.
+    bool fused = false;
+    if constexpr (sizeof(T) == 1) {
+        if (!hasProgress && sigma >= 1.0 && !(flags & kISBlurDirectKernel)) {
+            gaussian.FuseSharpening(table.GetData());
+            fused = true;
+        }
+    }
+    if constexpr (sizeof(T) == 1)
+        blurred = fused ? gaussian.ISRecursiveGaussian8(src, dst, g, sigma, flags)
+                        : gaussian.ISGaussianBlur8(src, dst, g, sigma, flags);
+    else
+        blurred = gaussian.ISGaussianBlur16(src, dst, g, sigma, flags);
+    if (!blurred) {
+        *status = gaussian.m_status;
+        return FALSE;
+    }
+    if (fused)
+        return TRUE;
 
     // Row by row over every processed channel at once. The rows of the
     // channels are still numbered k = 0, 1, 2, ... (a row of the m processed

@@ -302,6 +302,34 @@ void CISJpegReader::ReadRow(BYTE* target)
 bool CISJpegReader::ReadRows()
 {
     uint32_t height = m_ctx->cinfo.output_height;
+    DecoderContext& c = *m_ctx;
+    // Rows libjpeg writes in place need no per-row work: without progress
+    // polls (which must see the rows one by one) several go per call, which
+    // spares libjpeg its per-call set-up. The bytes are the same.
+    if (c.outputMode != kOutGreyTo24 && c.outputMode != kOutCmykTo24 && !m_swapRB && !ISHasProgressCallback()) {
+        constexpr uint32_t kBatch = 16;
+        JSAMPROW rows[kBatch];
+        for (uint32_t y = 0; y < height;) {
+            const uint32_t n = height - y < kBatch ? height - y : kBatch;
+            for (uint32_t i = 0; i < n; ++i)
+                rows[i] = RowPointer(y + i);
+            JDIMENSION got = 0;
+            try {
+                got = jpeg_read_scanlines(&c.cinfo, rows, n);
+            } catch (...) {
+                m_status = 3;
+                m_failed = true;
+                return false;
+            }
+            if (got == 0) {
+                m_status = 3;
+                m_failed = true;
+                return false;
+            }
+            y += got;
+        }
+        return true;
+    }
     for (uint32_t y = 0; y < height; ++y) {
         try {
             ReadRow(RowPointer(y));

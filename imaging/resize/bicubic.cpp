@@ -5,6 +5,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "../core/cpu.h"
 #include "bands.h"
 #include "resamplers.h"
 
@@ -104,6 +105,11 @@ template <typename T>
 void BicubicVertical(const double* const h[4], const double wy[4], size_t n, uint32_t maxSample, T* out)
 {
     size_t i = 0;
+#if IS_SIMD_X86
+    if constexpr (sizeof(T) == 1)
+        if (ISSimdLevelInUse() >= kISSimdAvx2)
+            i = ISBicubicVerticalAvx2(h, wy, n, out);
+#endif
 #if defined(__SSE2__)
     if (sizeof(T) == 1) {
         const __m128d w0 = _mm_set1_pd(wy[0]), w1 = _mm_set1_pd(wy[1]), w2 = _mm_set1_pd(wy[2]),
@@ -155,6 +161,17 @@ int32_t CISBicubicResizeT<T>::Core(const CISImgView<const T>& src, const CISImgV
     if (!sums.Resize(static_cast<int32_t>(4 * n)))
         return 1;
     int32_t held[4] = {-1, -1, -1, -1};
+#if IS_SIMD_X86
+    // A pixel's samples side by side in one register, from the row widened
+    // to doubles once.
+    const bool wide = (ch == 3 || ch == 4) && ISSimdLevelInUse() >= kISSimdAvx2;
+    ISArray<double> widened;
+    const size_t rowSamples = static_cast<size_t>(src.width) * ch;
+    if (wide && (rowSamples > 0x7fffffff - 4 || !widened.Resize(static_cast<int32_t>(rowSamples + 4))))
+        return 1;
+    if (wide)
+        widened.Fill(0.0);
+#endif
     for (int32_t y = band.top; y < band.bottom; ++y) {
         int32_t index[4];
         double wy[4];
@@ -164,7 +181,13 @@ int32_t CISBicubicResizeT<T>::Core(const CISImgView<const T>& src, const CISImgV
             const int32_t slot = index[j] & 3;
             double* row = sums.GetData() + slot * n;
             if (held[slot] != index[j]) {
-                BicubicHorizontalAny<T>(ISRow(src, index[j]), columns, band.left, band.right, ch, row);
+#if IS_SIMD_X86
+                if (wide) {
+                    ISBicubicWidenAvx2(ISRow(src, index[j]), rowSamples, widened.GetData());
+                    ISBicubicHorizontalAvx2(widened.GetData(), columns, band.left, band.right, ch, row);
+                } else
+#endif
+                    BicubicHorizontalAny<T>(ISRow(src, index[j]), columns, band.left, band.right, ch, row);
                 held[slot] = index[j];
             }
             h[j] = row;

@@ -76,8 +76,7 @@ IS_AVX2 inline void ColumnGroup4(const double* stage, const ISColumnTaps& c, int
 
 bool ISFilterHasAvx2()
 {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    return ISSimdLevelInUse() >= kISSimdAvx2;
 }
 
 IS_AVX2 void ISHorizontalStagedAvx2(const double* stage, const ISColumnTaps* taps, int32_t nb, int32_t ch, double* const* out)

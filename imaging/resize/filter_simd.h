@@ -4,12 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "../core/cpu.h"
 #include "../platform/winshim.h"
 #include "filter_contrib.h"
 
-// Windows builds keep the two-lane loops: 32-byte registers spilled to its
-// 16-byte aligned stack are not safe there.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
+// The four-lane loops run where the processor has AVX2, on Windows too: its
+// build assembles them with unaligned moves only, as the 16-byte aligned
+// Win64 stack needs for spilled 32-byte registers.
+#if IS_SIMD_X86
 #define IS_FILTER_AVX2 1
 #else
 #define IS_FILTER_AVX2 0

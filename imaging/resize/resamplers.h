@@ -51,6 +51,19 @@ struct ISBicubicColumn {
     double weight[4];
 };
 
+#if IS_SIMD_X86
+// A source row as doubles, with room for one more value read past its end.
+void ISBicubicWidenAvx2(const BYTE* from, size_t n, double* to);
+void ISBicubicWidenAvx2(const uint16_t* from, size_t n, double* to);
+// The horizontal sums of one widened source row over columns left..right-1,
+// for 3 or 4 channels; the row must hold one readable value past its end.
+void ISBicubicHorizontalAvx2(const double* line, const ISBicubicColumn* columns, int32_t left, int32_t right,
+                             uint32_t channels, double* out);
+// The 8-bit vertical sums of one destination row, 16 samples at a time as
+// the two-lane loop computes them; returns how many were done.
+size_t ISBicubicVerticalAvx2(const double* const h[4], const double wy[4], size_t n, BYTE* out);
+#endif
+
 // Mode 17: cubic convolution (a = -1) over 4 × 4 neighbours.
 template <typename T>
 class CISBicubicResizeT : public CISResizeBaseT<T> {
