@@ -2,6 +2,8 @@
 // by a second start, ended by "EXIT", and driven through its window's messages.
 #include <gtest/gtest.h>
 #include <shlobj.h>
+#include <commctrl.h>
+#include <prsht.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -256,6 +258,96 @@ TEST_F(Program, TrayClicksButtonsAndHotkeysReachTheMainDialog)
     PostMessageA(window, WM_COMMAND, 1005, 0);
     EXPECT_EQ(ExitCode(program, 10000), 1);
     EXPECT_EQ(GetDword("x"), (DWORD)outer.left);   // saved on the way out
+    EXPECT_EQ(ReadText(msgBoxFile_), "");
+}
+
+// Every value under the program's key and the Run value, and the data folder's files.
+std::string SettingsAndDataFolder()
+{
+    std::string all;
+    std::function<void(const std::string&)> walk = [&](const std::string& path) {
+        HKEY key;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return;
+        for (DWORD i = 0;; i++) {
+            char name[256];
+            BYTE data[1024];
+            DWORD nameSize = sizeof(name), dataSize = sizeof(data), type = 0;
+            if (RegEnumValueA(key, i, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS)
+                break;
+            all += path + "\\" + name + "=" + std::to_string(type) + ":" + std::string((char*)data, dataSize) + "\n";
+        }
+        std::vector<std::string> subkeys;
+        for (DWORD i = 0;; i++) {
+            char name[256];
+            DWORD size = sizeof(name);
+            if (RegEnumKeyExA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                break;
+            subkeys.push_back(name);
+        }
+        RegCloseKey(key);
+        for (const std::string& sub : subkeys)
+            walk(path + "\\" + sub);
+    };
+    walk(SETTINGS_KEY);
+    char run[MAX_PATH] = "";
+    DWORD size = sizeof(run);
+    RegGetValueA(HKEY_CURRENT_USER, RUN_KEY, RUN_VALUE, RRF_RT_REG_SZ, nullptr, run, &size);
+    all += std::string("Run=") + run + "\n";
+    char appData[MAX_PATH];
+    SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, appData);
+    for (const char* folder : {"KV840", "840 by Brantlow"}) {
+        std::string data = std::string(appData) + "\\Brantlow\\Raridavezazezud\\" + folder + "\\";
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA((data + "*").c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE)
+            continue;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                all += data + found.cFileName + " " + std::to_string(found.nFileSizeLow) + " " +
+                       std::to_string(found.ftLastWriteTime.dwLowDateTime) + "\n";
+        } while (FindNextFileA(find, &found));
+        FindClose(find);
+    }
+    return all;
+}
+
+TEST_F(Program, OptionsButtonShowsTheSheetAndCancelChangesNothing)
+{
+    SetDword("x", 0);
+    SetDword("y", 0);
+    size_t program = Start("");
+    HWND window = WaitForMainWindow(15000);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(window) != 0; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(window); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return ReadText(callLogFile_).find("CheckAlarmsDue") != std::string::npos; }, 10000));
+    SendMessageA(window, WM_APP_TRAYNOTIFY, 0, WM_LBUTTONDOWN);
+    ASSERT_TRUE(IsWindowVisible(window));
+
+    std::string before = SettingsAndDataFolder();
+    EXPECT_EQ(RunCtl("post 0x111 1018"), "");
+    HWND sheet = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (sheet = FindWindowA(nullptr, " Optionen")) != nullptr && IsWindowVisible(sheet); },
+                        10000));
+    EXPECT_TRUE(GetWindowLongA(sheet, GWL_STYLE) & WS_SYSMENU);
+    EXPECT_FALSE(IsWindowVisible(window));
+    // Whole on the screen, though the main dialog sat in the corner.
+    RECT r, work;
+    GetWindowRect(sheet, &r);
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_TRUE(r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom)
+        << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+    vt::Pnm shot;
+    EXPECT_TRUE(vt::TakeScreenshot(vt::BuildPath("screenshots/calendar_options_sheet.png"), &shot));
+
+    PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(sheet); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(window) != 0; }, 5000));
+    EXPECT_EQ(SettingsAndDataFolder(), before);
+
+    PostMessageA(window, WM_COMMAND, 1005, 0);
+    EXPECT_EQ(ExitCode(program, 10000), 1);
     EXPECT_EQ(ReadText(msgBoxFile_), "");
 }
 

@@ -9,6 +9,7 @@
 
 #include "base/app.h"
 #include "app/resource.h"
+#include "tests/support/dialog_template.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -26,61 +27,14 @@ protected:
             FreeLibrary(module_);
     }
 
-    std::vector<uint8_t> Resource(const char* name, const char* type)
-    {
-        HRSRC res = FindResourceA(module_, name, type);
-        if (!res)
-            return {};
-        const uint8_t* data = (const uint8_t*)LockResource(LoadResource(module_, res));
-        return std::vector<uint8_t>(data, data + SizeofResource(module_, res));
-    }
+    std::vector<uint8_t> Resource(const char* name, const char* type) { return vt::ResourceBytes(module_, name, type); }
 
     HMODULE module_ = nullptr;
 };
 
-uint16_t U16(const std::vector<uint8_t>& b, size_t at)
-{
-    return at + 2 <= b.size() ? (uint16_t)(b[at] | (b[at + 1] << 8)) : 0;
-}
-
-uint32_t U32(const std::vector<uint8_t>& b, size_t at)
-{
-    return (uint32_t)U16(b, at) | ((uint32_t)U16(b, at + 2) << 16);
-}
-
-// Skips a name-or-ordinal field of a dialog template.
-size_t SkipSzOrOrd(const std::vector<uint8_t>& b, size_t at)
-{
-    if (U16(b, at) == 0xFFFF)
-        return at + 4;
-    while (at + 2 <= b.size() && U16(b, at) != 0)
-        at += 2;
-    return at + 2;
-}
-
-// Control ids of an extended dialog template.
-std::vector<int> DialogControlIds(const std::vector<uint8_t>& b)
-{
-    std::vector<int> ids;
-    if (U16(b, 0) != 1 || U16(b, 2) != 0xFFFF)
-        return ids;
-    uint32_t style = U32(b, 12);
-    int count = U16(b, 16);
-    size_t at = 26;
-    at = SkipSzOrOrd(b, at);   // menu
-    at = SkipSzOrOrd(b, at);   // class
-    at = SkipSzOrOrd(b, at);   // title
-    if (style & DS_SETFONT)
-        at = SkipSzOrOrd(b, at + 6);
-    for (int i = 0; i < count && at < b.size(); i++) {
-        at = (at + 3) & ~(size_t)3;
-        ids.push_back((int)U32(b, at + 20));
-        at = SkipSzOrOrd(b, at + 24);   // class
-        at = SkipSzOrOrd(b, at);        // title
-        at += 2 + U16(b, at);           // creation data
-    }
-    return ids;
-}
+using vt::DialogControlIds;
+using vt::U16;
+using vt::U32;
 
 TEST_F(ProgramResources, MainDialogHasEveryControl)
 {
@@ -88,6 +42,28 @@ TEST_F(ProgramResources, MainDialogHasEveryControl)
     std::sort(ids.begin(), ids.end());
     std::vector<int> expected = {1005, 1006, 1008, 1016, 1018, 1019, 1020, 1021, 1023, 1024, 1025, 1044, 1045, 1046};
     EXPECT_EQ(ids, expected);
+}
+
+BOOL CALLBACK AddName(HMODULE, LPCSTR, LPSTR name, LONG_PTR names)
+{
+    ((std::vector<std::string>*)names)->push_back(IS_INTRESOURCE(name) ? "#" + std::to_string((UINT_PTR)name) : name);
+    return TRUE;
+}
+
+// Resource scripts compiled apart numbered their icons' images alike, and
+// every icon showed the images of one of them.
+TEST_F(ProgramResources, EveryIconHasImagesOfItsOwn)
+{
+    std::vector<std::string> names;
+    EnumResourceNamesA(module_, (LPCSTR)RT_GROUP_ICON, AddName, (LONG_PTR)&names);
+    ASSERT_GE(names.size(), 10u);
+    std::set<int> seen;
+    for (const std::string& name : names) {
+        std::vector<vt::GroupIconEntry> entries = vt::GroupIconEntries(Resource(name.c_str(), (const char*)RT_GROUP_ICON));
+        EXPECT_FALSE(entries.empty()) << name;
+        for (const vt::GroupIconEntry& e : entries)
+            EXPECT_TRUE(seen.insert(e.id).second) << name << " shares image " << e.id;
+    }
 }
 
 TEST_F(ProgramResources, MonthPictureTableCountsTwelvePictures)

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <commdlg.h>
+#include <shlobj.h>
 
 // Local time; runs from the start set by SetClockStart when one was set.
 void GetClockTime(SYSTEMTIME* now);
@@ -37,3 +38,18 @@ BOOL AppGetOpenFileName(OPENFILENAMEA* request);
 typedef BOOL (*ChooseColorSink)(CHOOSECOLORA* request);
 extern ChooseColorSink gChooseColorSink;
 BOOL AppChooseColor(CHOOSECOLORA* request);
+
+// ChooseFontA, SHBrowseForFolderA, RegisterHotKey and UnregisterHotKey of the
+// options sheet, unless a sink was set.
+typedef BOOL (*ChooseFontSink)(CHOOSEFONTA* request);
+extern ChooseFontSink gChooseFontSink;
+BOOL AppChooseFont(CHOOSEFONTA* request);
+typedef PIDLIST_ABSOLUTE (*BrowseForFolderSink)(BROWSEINFOA* request);
+extern BrowseForFolderSink gBrowseForFolderSink;
+PIDLIST_ABSOLUTE AppBrowseForFolder(BROWSEINFOA* request);
+typedef BOOL (*RegisterHotKeySink)(HWND window, int id, UINT modifiers, UINT key);
+typedef BOOL (*UnregisterHotKeySink)(HWND window, int id);
+extern RegisterHotKeySink gRegisterHotKeySink;
+extern UnregisterHotKeySink gUnregisterHotKeySink;
+BOOL AppRegisterHotKey(HWND window, int id, UINT modifiers, UINT key);
+BOOL AppUnregisterHotKey(HWND window, int id);

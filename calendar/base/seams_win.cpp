@@ -11,6 +11,10 @@ MessageBoxSink gMessageBoxSink = nullptr;
 OpenUrlSink gOpenUrlSink = nullptr;
 OpenFileNameSink gOpenFileNameSink = nullptr;
 ChooseColorSink gChooseColorSink = nullptr;
+ChooseFontSink gChooseFontSink = nullptr;
+BrowseForFolderSink gBrowseForFolderSink = nullptr;
+RegisterHotKeySink gRegisterHotKeySink = nullptr;
+UnregisterHotKeySink gUnregisterHotKeySink = nullptr;
 
 namespace {
 
@@ -108,4 +112,32 @@ BOOL AppChooseColor(CHOOSECOLORA* request)
     if (gChooseColorSink)
         return gChooseColorSink(request);
     return ChooseColorA(request);
+}
+
+BOOL AppChooseFont(CHOOSEFONTA* request)
+{
+    if (gChooseFontSink)
+        return gChooseFontSink(request);
+    return ChooseFontA(request);
+}
+
+PIDLIST_ABSOLUTE AppBrowseForFolder(BROWSEINFOA* request)
+{
+    if (gBrowseForFolderSink)
+        return gBrowseForFolderSink(request);
+    return SHBrowseForFolderA(request);
+}
+
+BOOL AppRegisterHotKey(HWND window, int id, UINT modifiers, UINT key)
+{
+    if (gRegisterHotKeySink)
+        return gRegisterHotKeySink(window, id, modifiers, key);
+    return RegisterHotKey(window, id, modifiers, key);
+}
+
+BOOL AppUnregisterHotKey(HWND window, int id)
+{
+    if (gUnregisterHotKeySink)
+        return gUnregisterHotKeySink(window, id);
+    return UnregisterHotKey(window, id);
 }

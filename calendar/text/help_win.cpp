@@ -54,8 +54,14 @@ void BuildHelpPath(int topic, char* path, int size)
     lstrcpynA(path, full, size);
 }
 
+HelpSink gHelpSink = nullptr;
+
 void ShowHelp(HWND window, void*, int topic)
 {
+    if (gHelpSink) {
+        gHelpSink(window, topic);
+        return;
+    }
     char path[MAX_PATH];
     BuildHelpPath(topic, path, MAX_PATH);
     if (!CallHtmlHelp(GetDesktopWindow(), path, HH_DISPLAY_TOPIC, 0))

@@ -22,6 +22,9 @@ void LoadDayMonthNames();
 // Help file path with the page of the topic appended.
 void BuildHelpPath(int topic, char* path, int size);
 void ShowHelp(HWND window, void* reserved, int topic);
+// When set, ShowHelp only tells it the topic (tests).
+typedef void (*HelpSink)(HWND window, int topic);
+extern HelpSink gHelpSink;
 
 #define LOG_FILE_NAME "C:\\vesko.log"
 void OpenLog(void* reserved, const char* fileName);

@@ -1,0 +1,22 @@
+// Control ids of the "Bildschirmschoner" page (dialog 104), shared by its
+// script and code.
+#pragma once
+
+#define IDC_SCR_SPEEDLABEL 1200
+#define IDC_SCR_SPEED 1201
+#define IDC_SCR_SPEEDSLOW 1202
+#define IDC_SCR_SPEEDFAST 1203
+#define IDC_SCR_PAUSELABEL 1204
+#define IDC_SCR_PAUSE 1205
+#define IDC_SCR_PAUSESHORT 1206
+#define IDC_SCR_PAUSELONG 1207
+#define IDC_SCR_COLUMNSLABEL 1208
+#define IDC_SCR_COLUMNS 1209
+#define IDC_SCR_COLUMNSVALUE 1210
+#define IDC_SCR_ROWSLABEL 1211
+#define IDC_SCR_ROWS 1212
+#define IDC_SCR_ROWSVALUE 1213
+#define IDC_SCR_CALENDAR 1214
+#define IDC_SCR_FONT 1215
+#define IDC_SCR_COLUMNSRANDOM 1217
+#define IDC_SCR_ROWSRANDOM 1218
