@@ -74,3 +74,9 @@ echo "$SIZE: ours $ours ms, ImageMagick $wall - $base ms, ratio ours / ImageMagi
 vips=$(runs vipsthumbnail "$big" --size "$SIZE" --smartcrop centre -o "$OUT/vips.ppm")
 echo "$SIZE: vipsthumbnail $vips ms wall (reference only: it decodes at a reduced size)"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# The running saver's animation: CPU, slide presentation and fade frames.
+"$W/wine-run" --server-stop
+kill $xvfb 2>/dev/null || true
+trap - EXIT
+"$ROOT/bench/saver/animation.sh"

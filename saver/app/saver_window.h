@@ -13,6 +13,11 @@ enum { SAVER_WINDOW_PREVIEW = 3, SAVER_WINDOW_FULL_SCREEN = 4 };
 void RunSaverWindow(HWND parent, int mode);
 LRESULT CALLBACK SaverWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Input of the saver and the action window: a key that ends the saver, or a
+// mouse move (client coordinates) beyond the allowed distance, sets state 17.
+void OnSaverKey(WPARAM key);
+void OnSaverMouseMove(LPARAM lParam);
+
 // The imaging library's progress callback on the UI thread: stop once the
 // saver is closing.
 BOOL AbortCallback(int32_t done, int32_t total, void* user);

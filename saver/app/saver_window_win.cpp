@@ -209,6 +209,8 @@ void OnSaverPaint(HWND window)
     EndPaint(window, &ps);
 }
 
+}  // namespace
+
 void OnSaverKey(WPARAM key)
 {
     switch (ClassifySaverKey((unsigned)key)) {
@@ -237,6 +239,8 @@ void OnSaverMouseMove(LPARAM lParam)
     gLastMouse.x = x;
     gLastMouse.y = y;
 }
+
+namespace {
 
 void FillBlack(HWND window)
 {

@@ -8,6 +8,7 @@
 #include "imaging/is5.h"
 #include "common/win/module.h"
 #include "common/win/test_environment.h"
+#include "action/action_test_hooks.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ void ResetSaverSeams()
 
 void SetUpSaverTestSeams()
 {
+    SetUpActionTestHooks();
     char value[MAX_PATH];
     if (GetEnvironmentVariableA("VESKO_TEST_CLOCK", value, sizeof(value)) && StartTestClock(value, &gTestClock))
         gSaverSeams.localTime = TestLocalTime;

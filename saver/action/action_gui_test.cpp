@@ -1,0 +1,514 @@
+// The action thread in the running saver: veskosaver_test.scr /s in a virtual
+// desktop on an X display of the test's own, with a frame clock and hold
+// points, so that each held frame is known pixel for pixel.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/picturedb/picture_record.h"
+#include "common/settings/registry.h"
+#include "common/win/data_folder.h"
+#include "tests/support/private_display.h"
+#include "tests/support/test_support.h"
+#include "tests/support/win_test_helpers.h"
+
+namespace {
+
+using vt::ReadText;
+using vt::WaitFor;
+using vt::WindowsPath;
+
+const std::string kScr = std::string(SETTINGS_KEY) + "\\SCR";
+
+// A 24-bit bottom-up BMP of w x h from a colour function (0xRRGGBB).
+std::vector<uint8_t> MakeBmp(int w, int h, const std::function<uint32_t(int, int)>& colour)
+{
+    const int row = (w * 3 + 3) & ~3;
+    const uint32_t size = 54 + uint32_t(row * h);
+    std::vector<uint8_t> b(size, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = uint8_t(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, uint32_t(w));
+    put32(22, uint32_t(h));
+    b[26] = 1;
+    b[28] = 24;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = colour(x, y);
+            uint8_t* p = &b[54 + size_t(h - 1 - y) * row + size_t(x) * 3];
+            p[0] = uint8_t(c);
+            p[1] = uint8_t(c >> 8);
+            p[2] = uint8_t(c >> 16);
+        }
+    return b;
+}
+
+PictureRecord Neutral(const std::string& picture)
+{
+    PictureRecord r;
+    memset(&r, 0, sizeof r);
+    r.state = 2;
+    r.weekdayMask = 0x7F;
+    r.hourTo = 24;
+    r.monthFrom = 1;
+    r.monthTo = 12;
+    r.saturationStep = 5;
+    strncpy(r.picture, picture.c_str(), sizeof r.picture - 1);
+    return r;
+}
+
+uint32_t ShotPixel(const vt::Pnm& shot, int x, int y)
+{
+    const uint8_t* p = &shot.pixels[(size_t(y) * shot.width + x) * shot.channels];
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+class ActionProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saver_ = WindowsPath(vt::BuildPath("bin/veskosaver_test.scr"));
+        ctl_ = WindowsPath(vt::BuildPath("bin/saverctltool.exe"));
+        ASSERT_NE(GetFileAttributesA(saver_.c_str()), INVALID_FILE_ATTRIBUTES) << "no test build of the saver";
+        work_ = WindowsPath(vt::BuildPath("saver_action_" + vt::TestName() + "_" +
+                                          std::to_string(GetCurrentProcessId())));
+        vt::DeleteFolderTree(work_);
+        ASSERT_TRUE(CreateDirectoryA(work_.c_str(), nullptr));
+        log_ = work_ + "\\840SCR.LOG";
+        ctlOut_ = work_ + "\\ctl.txt";
+        desktop_ = "VeskoAction" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++gRuns);
+        RegDeleteTreeA(HKEY_CURRENT_USER, kScr.c_str());
+        vt::SetDword(HKEY_CURRENT_USER, kScr, "DebugOn", 1);
+        HKEY key;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kScr.c_str(), 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+        RegSetValueExA(key, "DebugFileName", 0, REG_SZ, (const BYTE*)log_.c_str(), (DWORD)log_.size() + 1);
+        RegCloseKey(key);
+        SetSaver("SpeedAnimation", 80);
+        SetSaver("Pause", 80);
+        SetSaver("Calendar", 0);
+        char folder[MAX_PATH];
+        ASSERT_TRUE(FindDataFolder(folder));
+        db_ = std::string(folder) + "bilder.dat";
+        hadDb_ = vt::ReadFileBytes(db_, &savedDb_);
+        SetEnvironmentVariableA("VESKO_TEST_FRAMES", "1");
+        SetEnvironmentVariableA("VESKO_TEST_SEED", "4711");
+        held_ = CreateEventA(nullptr, FALSE, FALSE, "VeskoSaverHeld");
+        go_ = CreateEventA(nullptr, FALSE, FALSE, "VeskoSaverGo");
+        display_ = new vt::PrivateDisplay(work_);
+    }
+
+    void TearDown() override
+    {
+        if (process_) {
+            if (WaitForSingleObject(process_, 0) != WAIT_OBJECT_0)
+                TerminateProcess(process_, 99);
+            WaitForSingleObject(process_, 5000);
+            CloseHandle(process_);
+        }
+        delete display_;
+        for (const char* name : {"VESKO_TEST_FRAMES", "VESKO_TEST_SEED", "VESKO_TEST_HOLD", "VESKO_TEST_EFFECT",
+                                 "VESKO_TEST_BITMAPS", "SAVERCTL_OUT"})
+            SetEnvironmentVariableA(name, nullptr);
+        CloseHandle(held_);
+        CloseHandle(go_);
+        if (hadDb_)
+            vt::WriteFileBytes(db_, savedDb_);
+        else
+            DeleteFileA(db_.c_str());
+        RegDeleteTreeA(HKEY_CURRENT_USER, kScr.c_str());
+        vt::DeleteFolderTree(work_);
+    }
+
+    void SetSaver(const char* name, DWORD value) { vt::SetDword(HKEY_CURRENT_USER, kScr, name, value); }
+
+    // The database: one neutral record per picture file.
+    void WriteDatabase(const std::vector<std::string>& pictures)
+    {
+        std::vector<uint8_t> bytes;
+        for (const std::string& p : pictures) {
+            uint8_t encoded[PICTURE_RECORD_SIZE];
+            PictureRecord r = Neutral(p);
+            EncodePictureRecord(&r, encoded);
+            bytes.insert(bytes.end(), encoded, encoded + PICTURE_RECORD_SIZE);
+        }
+        ASSERT_TRUE(vt::WriteFileBytes(db_, bytes));
+    }
+
+    std::string WritePicture(const std::string& name, int w, int h, const std::function<uint32_t(int, int)>& colour)
+    {
+        const std::string path = work_ + "\\" + name;
+        EXPECT_TRUE(vt::WriteFileBytes(path, MakeBmp(w, h, colour)));
+        return path;
+    }
+
+    bool Run()
+    {
+        display_->StartProgram(desktop_, saver_, {"/s"});
+        if (!vt::WaitForDesktop(desktop_, 30000))
+            return false;
+        HWND window = nullptr;
+        DWORD pid = 0;
+        vt::OnDesktop(desktop_, [&] {
+            WaitFor([&] { return (window = FindWindowA("ScrClass", "KV840")) != nullptr; }, 30000);
+            if (window)
+                GetWindowThreadProcessId(window, &pid);
+        });
+        if (pid)
+            process_ = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
+        return process_ != nullptr;
+    }
+
+    // Waits for the saver to stand at its next hold point.
+    bool Held(DWORD ms = 30000) { return WaitForSingleObject(held_, ms) == WAIT_OBJECT_0; }
+    void Release() { SetEvent(go_); }
+
+    vt::Pnm Shot(const std::string& name)
+    {
+        vt::Pnm shot;
+        EXPECT_TRUE(vt::TakeScreenshot(vt::BuildPath("screenshots/" + vt::TestName() + "_" + name + ".png"), &shot));
+        return shot;
+    }
+
+    std::string Ctl(const std::vector<std::string>& args)
+    {
+        DeleteFileA(ctlOut_.c_str());
+        SetEnvironmentVariableA("SAVERCTL_OUT", ctlOut_.c_str());
+        display_->StartProgram(desktop_, ctl_, args);
+        std::string out;
+        WaitFor([&] { out = ReadText(ctlOut_); return out.find('\n') != std::string::npos; }, 30000);
+        return out;
+    }
+
+    long EndsWithin(DWORD ms)
+    {
+        if (!process_ || WaitForSingleObject(process_, ms) != WAIT_OBJECT_0)
+            return -1;
+        DWORD code = 0;
+        GetExitCodeProcess(process_, &code);
+        return (long)code;
+    }
+
+    static int gRuns;
+    std::string saver_, ctl_, work_, log_, ctlOut_, desktop_, db_;
+    std::vector<uint8_t> savedDb_;
+    bool hadDb_ = false;
+    HANDLE held_ = nullptr, go_ = nullptr;
+    vt::PrivateDisplay* display_ = nullptr;
+    HANDLE process_ = nullptr;
+};
+
+int ActionProgram::gRuns = 0;
+
+uint32_t Tile(int x, int y)
+{
+    return uint32_t(x * 2 + 20) << 16 | uint32_t(y * 3) << 8 | uint32_t((x + y) & 0xFF);
+}
+
+TEST_F(ActionProgram, FirstPictureIsTiledCellByCell)
+{
+    WriteDatabase({WritePicture("tile.bmp", 100, 75, Tile)});
+    SetSaver("Rows", 4);
+    SetSaver("Columns", 4);
+    std::string holds;
+    for (int k = 1; k <= 16; ++k)
+        holds += "1." + std::to_string(k) + ",";
+    SetEnvironmentVariableA("VESKO_TEST_HOLD", (holds + "1.end").c_str());
+    display_->Start(400, 300, 24);
+    ASSERT_TRUE(Run()) << ReadText(log_);
+
+    std::vector<int> shownBefore(16, 0);
+    for (int k = 1; k <= 17; ++k) {
+        ASSERT_TRUE(Held()) << "frame " << k;
+        const vt::Pnm shot = Shot(k <= 16 ? "frame" + std::to_string(k) : "end");
+        ASSERT_EQ(shot.width, 400);
+        int whole = 0;
+        for (int cell = 0; cell < 16; ++cell) {
+            const int x0 = (cell % 4) * 100, y0 = (cell / 4) * 75;
+            int tile = 0, black = 0;
+            for (int y = 0; y < 75; ++y)
+                for (int x = 0; x < 100; ++x) {
+                    const uint32_t p = ShotPixel(shot, x0 + x, y0 + y);
+                    tile += p == Tile(x, y);
+                    black += p == 0;
+                }
+            ASSERT_TRUE(tile == 7500 || black == 7500) << "frame " << k << " cell " << cell << ": " << tile << " "
+                                                       << black;
+            // A cell changes once and stays.
+            if (shownBefore[cell])
+                ASSERT_EQ(tile, 7500) << "frame " << k << " cell " << cell;
+            shownBefore[cell] = tile == 7500;
+            whole += tile == 7500;
+        }
+        EXPECT_EQ(whole, std::min(k, 16)) << "frame " << k;
+        Release();
+    }
+    ASSERT_EQ(Ctl({"key", "0x41"}), "sent\n");
+    EXPECT_EQ(EndsWithin(5000), 0) << ReadText(log_);
+}
+
+uint32_t PictureA(int x, int y) { return uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | 0x40; }
+uint32_t PictureB(int x, int y) { return 0x800000u | uint32_t(y & 0xFF) << 8 | uint32_t((x >> 1) & 0xFF); }
+
+TEST_F(ActionProgram, OneCellSlidesTheNewPictureInOverTheOld)
+{
+    const std::string a = WritePicture("a.bmp", 400, 300, PictureA);
+    const std::string b = WritePicture("b.bmp", 400, 300, PictureB);
+    WriteDatabase({a, b});
+    SetSaver("Rows", 1);
+    SetSaver("Columns", 1);
+    SetSaver("Pause", 1);
+    SetEnvironmentVariableA("VESKO_TEST_EFFECT", "1,11,0");
+    SetEnvironmentVariableA("VESKO_TEST_HOLD", "1.end,2.1,2.2,2.150,2.end");
+    display_->Start(400, 300, 24);
+    ASSERT_TRUE(Run()) << ReadText(log_);
+
+    ASSERT_TRUE(Held());
+    vt::Pnm shot = Shot("first");
+    // Which of the two came first: the other one slides in.
+    const bool aFirst = ShotPixel(shot, 10, 10) == PictureA(10, 10);
+    auto oldPic = aFirst ? PictureA : PictureB;
+    auto newPic = aFirst ? PictureB : PictureA;
+    ASSERT_EQ(ShotPixel(shot, 10, 10), oldPic(10, 10));
+    Release();
+    for (int k : {1, 2, 150}) {
+        ASSERT_TRUE(Held()) << "frame " << k << "\n" << ReadText(log_);
+        shot = Shot("frame" + std::to_string(k));
+        for (int y : {0, 137, 299})
+            for (int x = 0; x < 400; ++x) {
+                const uint32_t expected = x < k ? newPic(400 - k + x, y) : oldPic(x, y);
+                ASSERT_EQ(ShotPixel(shot, x, y), expected) << "frame " << k << " x " << x << " y " << y;
+            }
+        Release();
+    }
+    ASSERT_TRUE(Held(120000));
+    shot = Shot("end");
+    for (int y = 0; y < 300; y += 7)
+        for (int x = 0; x < 400; ++x)
+            ASSERT_EQ(ShotPixel(shot, x, y), newPic(x, y)) << x << "," << y;
+    Release();
+    ASSERT_EQ(Ctl({"key", "0x41"}), "sent\n");
+    EXPECT_EQ(EndsWithin(5000), 0) << ReadText(log_);
+}
+
+TEST_F(ActionProgram, AKeyEndsTheSaverInsideATransition)
+{
+    const std::string a = WritePicture("a.bmp", 400, 300, PictureA);
+    const std::string b = WritePicture("b.bmp", 400, 300, PictureB);
+    struct Case { const char* effect; const char* hold; };
+    // A slide, a fade and a drop, each held inside.
+    const Case cases[] = {{"1,11,0", "2.5"}, {"1,21,1", "2.5"}, {"1,16,0", "2.5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.effect);
+        WriteDatabase({a, b});
+        SetSaver("Rows", 2);
+        SetSaver("Columns", 2);
+        SetEnvironmentVariableA("VESKO_TEST_EFFECT", c.effect);
+        SetEnvironmentVariableA("VESKO_TEST_HOLD", c.hold);
+        display_->Start(400, 300, 24);
+        ASSERT_TRUE(Run()) << ReadText(log_);
+        ASSERT_TRUE(Held(60000)) << ReadText(log_);
+        ASSERT_EQ(Ctl({"key", "0x41"}), "sent\n");
+        Release();
+        EXPECT_EQ(EndsWithin(2000), 0) << ReadText(log_);
+        CloseHandle(process_);
+        process_ = nullptr;
+        display_->Stop();
+        desktop_ += "x";
+    }
+}
+
+TEST_F(ActionProgram, NarrowGridStandsCentred)
+{
+    WriteDatabase({WritePicture("a.bmp", 400, 300, PictureA)});
+    SetSaver("Rows", 1);
+    SetSaver("Columns", 7);
+    SetEnvironmentVariableA("VESKO_TEST_HOLD", "1.end");
+    display_->Start(410, 300, 24);
+    ASSERT_TRUE(Run()) << ReadText(log_);
+    ASSERT_TRUE(Held()) << ReadText(log_);
+    RECT rect = {};
+    vt::OnDesktop(desktop_, [&] {
+        HWND action = FindWindowA("ActionWindowClass", nullptr);
+        if (action)
+            GetWindowRect(action, &rect);
+    });
+    EXPECT_EQ(rect.left, 2);
+    EXPECT_EQ(rect.top, 0);
+    EXPECT_EQ(rect.right - rect.left, 406);
+    EXPECT_EQ(rect.bottom - rect.top, 300);
+    const vt::Pnm shot = Shot("end");
+    for (int y = 0; y < 300; y += 3)
+        for (int x : {0, 1, 408, 409})
+            ASSERT_EQ(ShotPixel(shot, x, y), 0u) << x << "," << y;
+    EXPECT_NE(ShotPixel(shot, 2, 10), 0u);
+    Release();
+    ASSERT_EQ(Ctl({"key", "0x41"}), "sent\n");
+    EXPECT_EQ(EndsWithin(5000), 0) << ReadText(log_);
+}
+
+TEST_F(ActionProgram, CellsThatCannotBeMadeEndTheSaver)
+{
+    WriteDatabase({WritePicture("a.bmp", 400, 300, PictureA)});
+    SetSaver("Rows", 24);
+    SetSaver("Columns", 24);
+    SetEnvironmentVariableA("VESKO_TEST_BITMAPS", "fail");
+    display_->Start(400, 300, 24);
+    ASSERT_TRUE(Run()) << ReadText(log_);
+    EXPECT_EQ(EndsWithin(30000), 0) << ReadText(log_);
+    const std::string log = ReadText(log_);
+    EXPECT_NE(log.find("+++ ActionThread nicht initialisiert!"), std::string::npos) << log;
+    EXPECT_NE(log.find(" - main/createbmp 0 0 0 5"), std::string::npos) << log;
+}
+
+}  // namespace
+
+namespace {
+
+// Per channel: `now` lies between `before` and `goal` (inclusive).
+bool Between(uint32_t before, uint32_t now, uint32_t goal)
+{
+    for (int shift : {16, 8, 0}) {
+        const int b = int(before >> shift & 0xFF), n = int(now >> shift & 0xFF), g = int(goal >> shift & 0xFF);
+        if (std::abs(g - n) > std::abs(g - b) || (g - n) * (g - b) < 0)
+            return false;
+    }
+    return true;
+}
+
+TEST_F(ActionProgram, FadedCellMovesTowardTheNewPictureAndEndsOnIt)
+{
+    const std::string a = WritePicture("a.bmp", 400, 300, PictureA);
+    const std::string b = WritePicture("b.bmp", 400, 300, PictureB);
+    WriteDatabase({a, b});
+    SetSaver("Rows", 2);
+    SetSaver("Columns", 2);
+    SetSaver("Pause", 1);
+    SetEnvironmentVariableA("VESKO_TEST_EFFECT", "1,21,1");
+    // A cell's fade: 32 frames, then the cell whole as frame 33.
+    SetEnvironmentVariableA("VESKO_TEST_HOLD", "1.end,2.1,2.2,2.33");
+    display_->Start(400, 300, 24);
+    ASSERT_TRUE(Run()) << ReadText(log_);
+
+    ASSERT_TRUE(Held());
+    const vt::Pnm first = Shot("first");
+    Release();
+    ASSERT_TRUE(Held()) << ReadText(log_);
+    const vt::Pnm frame1 = Shot("frame1");
+    Release();
+    // The cell that changed, and which picture it fades toward.
+    int cellX = -1, cellY = -1;
+    for (int c = 0; c < 4 && cellX < 0; ++c) {
+        const int x = (c % 2) * 200 + 100, y = (c / 2) * 150 + 75;
+        if (ShotPixel(frame1, x, y) != ShotPixel(first, x, y)) {
+            cellX = (c % 2) * 200;
+            cellY = (c / 2) * 150;
+        }
+    }
+    ASSERT_GE(cellX, 0) << "no cell changed at the first fade frame";
+    const uint32_t probeA = PictureA(cellX + 100, cellY + 75), probeB = PictureB(cellX + 100, cellY + 75);
+    const uint32_t seen = ShotPixel(frame1, cellX + 100, cellY + 75);
+    auto target = Between(ShotPixel(first, cellX + 100, cellY + 75), seen, probeB) ? PictureB : PictureA;
+    (void)probeA;
+
+    ASSERT_TRUE(Held()) << ReadText(log_);
+    const vt::Pnm frame2 = Shot("frame2");
+    Release();
+    ASSERT_TRUE(Held()) << ReadText(log_);
+    const vt::Pnm after = Shot("after");
+    for (int y = 0; y < 300; y += 5)
+        for (int x = 0; x < 400; x += 3) {
+            const bool inside = x >= cellX && x < cellX + 200 && y >= cellY && y < cellY + 150;
+            const uint32_t before = ShotPixel(first, x, y);
+            if (!inside) {
+                ASSERT_EQ(ShotPixel(frame1, x, y), before) << x << "," << y;
+                ASSERT_EQ(ShotPixel(frame2, x, y), before) << x << "," << y;
+                ASSERT_EQ(ShotPixel(after, x, y), before) << x << "," << y;
+                continue;
+            }
+            const uint32_t goal = target(x, y);
+            ASSERT_TRUE(Between(before, ShotPixel(frame1, x, y), goal)) << "frame 1 at " << x << "," << y;
+            ASSERT_TRUE(Between(ShotPixel(frame1, x, y), ShotPixel(frame2, x, y), goal)) << "frame 2 at " << x << ","
+                                                                                          << y;
+            ASSERT_EQ(ShotPixel(after, x, y), goal) << "after the fade at " << x << "," << y;
+        }
+    Release();
+    ASSERT_EQ(Ctl({"key", "0x41"}), "sent\n");
+    EXPECT_EQ(EndsWithin(5000), 0) << ReadText(log_);
+}
+
+TEST_F(ActionProgram, DatabaseOfOneBrokenPictureStillShowsTheBuiltins)
+{
+    const std::string bad = work_ + "\\broken.jpg";
+    std::vector<uint8_t> bytes = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0};
+    bytes.resize(600, 0x5A);
+    ASSERT_TRUE(vt::WriteFileBytes(bad, bytes));
+    WriteDatabase({bad});
+    SetSaver("Rows", 2);
+    SetSaver("Columns", 2);
+    SetEnvironmentVariableA("VESKO_TEST_HOLD", "1.end");
+    display_->Start(400, 300, 24);
+    ASSERT_TRUE(Run()) << ReadText(log_);
+    ASSERT_TRUE(Held(60000)) << ReadText(log_);
+    const vt::Pnm shot = Shot("end");
+    int lit = 0;
+    for (int y = 0; y < 300; y += 4)
+        for (int x = 0; x < 400; x += 4)
+            lit += ShotPixel(shot, x, y) != 0;
+    EXPECT_GT(lit, 7000 / 2) << "the screen stayed black";
+    Release();
+    ASSERT_EQ(Ctl({"key", "0x41"}), "sent\n");
+    EXPECT_EQ(EndsWithin(5000), 0);
+    const std::string log = ReadText(log_);
+    EXPECT_NE(log.find("LoadFromFile(" + bad + ")"), std::string::npos) << log;
+    EXPECT_NE(log.find("++++ Fehler beim Bild-Einlesen! ++++"), std::string::npos) << log;
+    EXPECT_NE(log.find("LoadFromResource( JPG_0"), std::string::npos) << log;
+}
+
+}  // namespace
+
+namespace {
+
+class ActionSeeded : public ActionProgram, public ::testing::WithParamInterface<int> {};
+
+// Real time, no holds, a 3 x 3 grid: a key at a random moment ends it cleanly.
+TEST_P(ActionSeeded, KeyAtAnyMomentEndsTheSaver)
+{
+    const int seed = GetParam();
+    SetEnvironmentVariableA("VESKO_TEST_FRAMES", nullptr);
+    SetEnvironmentVariableA("VESKO_TEST_SEED", std::to_string(seed).c_str());
+    const std::string a = WritePicture("a.bmp", 400, 300, PictureA);
+    const std::string b = WritePicture("b.bmp", 400, 300, PictureB);
+    WriteDatabase({a, b});
+    SetSaver("Rows", 3);
+    SetSaver("Columns", 3);
+    std::mt19937 random(unsigned(seed) * 7919u);
+    const int wait = std::uniform_int_distribution<int>(1000, 6000)(random);
+    display_->Start(400, 300, 24);
+    ASSERT_TRUE(Run()) << ReadText(log_);
+    Sleep(DWORD(wait));
+    ASSERT_EQ(WaitForSingleObject(process_, 0), DWORD(WAIT_TIMEOUT)) << "ended before the key\n" << ReadText(log_);
+    ASSERT_EQ(Ctl({"key", "0x41"}), "sent\n");
+    EXPECT_EQ(EndsWithin(2000), 0) << "key after " << wait << " ms\n" << ReadText(log_);
+    HWND crash = nullptr;
+    vt::OnDesktop(desktop_, [&] { crash = FindWindowA(nullptr, "Program Error"); });
+    EXPECT_EQ(crash, nullptr) << "a crash dialog";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ActionSeeded, ::testing::Range(1, 11));
+
+}  // namespace
