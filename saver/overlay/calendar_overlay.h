@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "overlay/overlay.h"
+
 #define CALENDAR_GRID_MAX 24
 
 // Text colours (COLORREF) of the calendar.
@@ -31,10 +33,6 @@ void DrawWeekdayHeader(HBITMAP cell, int weekday, int x, int y, int cellWidth, i
 // day in red. Days outside 1..31 draw nothing.
 void DrawDayNumber(HBITMAP cell, int day, int x, int y, bool red, bool today, int cellWidth, int cellHeight,
                    HFONT font);
-// Gamma 1.5 and a wide box blur mixed half and half (three blurs with
-// threeTimes), so that the calendar's text stands out. 1 when it softened;
-// on any failure the cell stays as it was.
-int SoftenCellBitmap(HBITMAP cell, int width, int height, int threeTimes);
 
 // The calendar of the month of (today, month, year, weekday 0 Sunday) into
 // the cells with the settings' font; 1 when it drew, 0 without a font.
