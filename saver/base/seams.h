@@ -1,9 +1,11 @@
 // Replaceable edges of the screen saver: message boxes, the shell, HTML Help,
-// the common controls' version, the clock and the random seed. veskosaver leaves them at their
+// the common controls' version, the clock, the random seed and two pixel conversions. veskosaver leaves them at their
 // defaults; tests point them elsewhere and put them back with ResetSaverSeams.
 #pragma once
 
 #include <windows.h>
+
+#include <cstdint>
 
 struct SaverSeams {
     int (*messageBox)(HWND owner, const char* text, const char* caption, UINT flags);   // MessageBoxA
@@ -14,6 +16,10 @@ struct SaverSeams {
     void (*localTime)(SYSTEMTIME* now);   // GetLocalTime
     // The seed of a thread's random numbers: (weekday + 1) x milliseconds of the clock.
     unsigned (*randomSeed)();
+    // The conversions of a calendar cell's softening.
+    BOOL (*hbitmapToRgb)(HBITMAP bitmap, HDC dc, HPALETTE palette, void* target);   // is5_HBITMAPToRGB
+    HBITMAP (*rgbToHbitmap)(const void* pixels, uint32_t width, uint32_t height, uint32_t stride, HPALETTE palette,
+                            HDC dc);                                                 // is5_RGBToHBITMAP
 };
 
 extern SaverSeams gSaverSeams;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/win/html_help.h"
+#include "imaging/is5.h"
 #include "common/win/module.h"
 #include "common/win/test_environment.h"
 #include "action/action_test_hooks.h"
@@ -39,7 +40,7 @@ unsigned ClockSeed()
 }
 
 const SaverSeams kSystemSeams = {SystemMessageBox, SystemShellOpen, CallHtmlHelp, SystemComctlVersion, SystemLocalTime,
-                                 ClockSeed};
+                                 ClockSeed, is5_HBITMAPToRGB, is5_RGBToHBITMAP};
 
 // The test build's clock and seed.
 TestClock gTestClock;
