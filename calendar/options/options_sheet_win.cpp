@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/app.h"
+#include "common/win/work_area.h"
 #include "desktop/desktop.h"
 #include "online/online.h"
 #include "options/options_res.h"
@@ -41,28 +42,6 @@ const PageEntry kPages[OPTIONS_PAGE_COUNT] = {
 char gTitles[OPTIONS_PAGE_COUNT][kTitleChars + 1];
 char gCaption[256];
 
-// The sheet opens at its owner's corner and grows to fit its pages; an owner
-// near the screen's edge would leave part of it off the screen.
-void KeepOnWorkArea(HWND sheet)
-{
-    RECT r;
-    MONITORINFO monitor = {sizeof(monitor)};
-    if (!GetWindowRect(sheet, &r) || !GetMonitorInfoA(MonitorFromWindow(sheet, MONITOR_DEFAULTTONEAREST), &monitor))
-        return;
-    const RECT& work = monitor.rcWork;
-    int x = r.left, y = r.top;
-    if (r.right > work.right)
-        x -= r.right - work.right;
-    if (r.bottom > work.bottom)
-        y -= r.bottom - work.bottom;
-    if (x < work.left)
-        x = work.left;
-    if (y < work.top)
-        y = work.top;
-    if (x != r.left || y != r.top)
-        SetWindowPos(sheet, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 }  // namespace
 
 void InitPropertyPages(PROPSHEETPAGEA* pages)
@@ -85,6 +64,8 @@ int CALLBACK OptionsSheetCallback(HWND sheet, UINT message, LPARAM lParam)
     switch (message) {
     case PSCB_INITIALIZED:
         gOptionsSheet = sheet;
+        // It opens at its owner's corner and grows to fit its pages; an owner
+        // near the screen's edge would leave part of it off the screen.
         KeepOnWorkArea(sheet);
         break;
     case PSCB_PRECREATE:

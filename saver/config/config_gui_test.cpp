@@ -11,6 +11,7 @@
 #include <prsht.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,65 @@ TEST_F(ConfigurationSheet, OpensWithGermanTabsAndTheVersion)
         commands.push_back(c.command);
     EXPECT_EQ(commands, (std::vector<UINT>{HH_INITIALIZE, HH_CLOSE_ALL, HH_UNINITIALIZE}));
     EXPECT_TRUE(gBoxes.empty());
+}
+
+// An owner window near a corner of the work area, on a thread of its own that
+// answers the messages the sheet sends it while it runs.
+class CornerOwner {
+public:
+    explicit CornerOwner(POINT corner) : corner_(corner)
+    {
+        ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        thread_ = CreateThread(nullptr, 0, Run, this, 0, &threadId_);
+        WaitForSingleObject(ready_, 10000);
+    }
+    ~CornerOwner()
+    {
+        PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
+        WaitForSingleObject(thread_, 10000);
+        CloseHandle(thread_);
+        CloseHandle(ready_);
+    }
+    HWND window() const { return window_; }
+
+private:
+    static DWORD WINAPI Run(void* self)
+    {
+        CornerOwner* o = (CornerOwner*)self;
+        o->window_ = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "owner", WS_POPUP | WS_VISIBLE, o->corner_.x,
+                                     o->corner_.y, 40, 40, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        SetEvent(o->ready_);
+        MSG m;
+        while (GetMessageA(&m, nullptr, 0, 0) > 0)
+            DispatchMessageA(&m);
+        DestroyWindow(o->window_);
+        return 0;
+    }
+    POINT corner_;
+    HANDLE ready_ = nullptr, thread_ = nullptr;
+    DWORD threadId_ = 0;
+    HWND window_ = nullptr;
+};
+
+TEST_F(ConfigurationSheet, OpensWhollyOnTheWorkArea)
+{
+    RECT work;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    // Without an owner the system places it; with one, it opens at the owner's corner.
+    for (const POINT corner : {POINT{-1, -1}, POINT{work.right - 50, work.bottom - 50}}) {
+        SCOPED_TRACE(corner.x);
+        std::unique_ptr<CornerOwner> owner;
+        if (corner.x >= 0)
+            owner.reset(new CornerOwner(corner));
+        Open(owner ? owner->window() : nullptr);
+        RECT r;
+        GetWindowRect(sheet_, &r);
+        EXPECT_GE(r.left, work.left);
+        EXPECT_GE(r.top, work.top);
+        EXPECT_LE(r.right, work.right);
+        EXPECT_LE(r.bottom, work.bottom);
+        Close(PSBTN_CANCEL);
+    }
 }
 
 TEST_F(ConfigurationSheet, TakesItsTextsFromTheChosenLanguageFile)

@@ -8,6 +8,7 @@
 #include "base/app.h"
 #include "base/seams.h"
 #include "base/ui_state.h"
+#include "common/win/work_area.h"
 #include "config/config.h"
 #include "config/config_res.h"
 #include "settings/lang_files.h"
@@ -20,8 +21,12 @@ char gPageTitles[2][40];
 
 }  // namespace
 
-int CALLBACK OptionsSheetCallback(HWND, UINT, LPARAM)
+int CALLBACK OptionsSheetCallback(HWND sheet, UINT message, LPARAM)
 {
+    // Without an owner the sheet opens where the system puts new windows,
+    // which on a small screen leaves its buttons below the edge.
+    if (message == PSCB_INITIALIZED)
+        KeepOnWorkArea(sheet);
     return 0;
 }
 
