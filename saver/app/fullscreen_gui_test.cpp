@@ -1,28 +1,19 @@
 // The full-screen saver as a new user meets it: veskosaver_test.scr /s in a
 // virtual desktop on an X display of the test's own, driven by saverctltool
 // from inside that desktop, with the debug log on in the test's folder.
-#include <windows.h>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "common/settings/registry.h"
-#include "tests/support/private_display.h"
-#include "tests/support/test_support.h"
-#include "tests/support/win_test_helpers.h"
+#include "app/running_saver_test.h"
 
 namespace {
 
 using vt::ReadText;
 using vt::WaitFor;
-using vt::WindowsPath;
 
-const std::string kScr = std::string(SETTINGS_KEY) + "\\SCR";
 const char kMutex[] = "Brantlow840SCRMutex";
 const std::string kSeparatorLine(70, '-');
 
@@ -30,103 +21,28 @@ struct SaverWindowFacts {
     HWND window = nullptr;
     RECT rect = {};
     LONG exStyle = 0;
-    DWORD process = 0;
 };
 
-class FullScreen : public ::testing::Test {
+class FullScreen : public st::RunningSaver {
 protected:
-    void SetUp() override
-    {
-        saver_ = WindowsPath(vt::BuildPath("bin/veskosaver_test.scr"));
-        ctl_ = WindowsPath(vt::BuildPath("bin/saverctltool.exe"));
-        ASSERT_NE(GetFileAttributesA(saver_.c_str()), INVALID_FILE_ATTRIBUTES) << "no test build of the saver";
-        ASSERT_NE(GetFileAttributesA(ctl_.c_str()), INVALID_FILE_ATTRIBUTES) << "no saverctltool";
-        work_ = WindowsPath(vt::BuildPath("saver_fullscreen_" + vt::TestName() + "_" +
-                                          std::to_string(GetCurrentProcessId())));
-        vt::DeleteFolderTree(work_);
-        ASSERT_TRUE(CreateDirectoryA(work_.c_str(), nullptr));
-        log_ = work_ + "\\840SCR.LOG";
-        ctlOut_ = work_ + "\\ctl.txt";
-        desktop_ = "VeskoSaver" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++gRuns);
-        RegDeleteTreeA(HKEY_CURRENT_USER, kScr.c_str());
-        vt::SetDword(HKEY_CURRENT_USER, kScr, "DebugOn", 1);
-        HKEY key;
-        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kScr.c_str(), 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
-        RegSetValueExA(key, "DebugFileName", 0, REG_SZ, (const BYTE*)log_.c_str(), (DWORD)log_.size() + 1);
-        RegCloseKey(key);
-        display_ = new vt::PrivateDisplay(work_);
-    }
+    FullScreen() : RunningSaver("fullscreen") {}
 
-    void TearDown() override
-    {
-        if (process_) {
-            if (WaitForSingleObject(process_, 0) != WAIT_OBJECT_0)
-                TerminateProcess(process_, 99);
-            WaitForSingleObject(process_, 5000);
-            CloseHandle(process_);
-        }
-        delete display_;
-        SetEnvironmentVariableA("SAVERCTL_OUT", nullptr);
-        SetEnvironmentVariableA("VESKO_TEST_SEED", nullptr);
-        SetEnvironmentVariableA("VESKO_TEST_CLOCK", nullptr);
-        RegDeleteTreeA(HKEY_CURRENT_USER, kScr.c_str());
-        vt::DeleteFolderTree(work_);
-    }
-
-    // Starts the saver and waits for its window; the process is kept.
+    // Starts the saver and looks at its window; the process is kept.
     SaverWindowFacts Run()
     {
         SaverWindowFacts facts;
-        display_->StartProgram(desktop_, saver_, {"/s"});
-        if (!vt::WaitForDesktop(desktop_, 30000))
-            return facts;
-        vt::OnDesktop(desktop_, [&] {
-            WaitFor([&] { return (facts.window = FindWindowA("ScrClass", "KV840")) != nullptr; }, 30000);
-            if (!facts.window)
-                return;
-            GetWindowRect(facts.window, &facts.rect);
-            facts.exStyle = GetWindowLongA(facts.window, GWL_EXSTYLE);
-            GetWindowThreadProcessId(facts.window, &facts.process);
+        RunningSaver::Run([&](HWND window) {
+            facts.window = window;
+            GetWindowRect(window, &facts.rect);
+            facts.exStyle = GetWindowLongA(window, GWL_EXSTYLE);
         });
-        if (facts.process)
-            process_ = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, facts.process);
         return facts;
-    }
-
-    // saverctltool in the saver's desktop; its report once it is done.
-    std::string Ctl(const std::vector<std::string>& args)
-    {
-        DeleteFileA(ctlOut_.c_str());
-        SetEnvironmentVariableA("SAVERCTL_OUT", ctlOut_.c_str());
-        display_->StartProgram(desktop_, ctl_, args);
-        std::string out;
-        WaitFor([&] { out = ReadText(ctlOut_); return out.find('\n') != std::string::npos; }, 30000);
-        return out;
-    }
-
-    bool Running() { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
-
-    // The exit code once the process ended within ms, else -1.
-    long EndsWithin(DWORD ms)
-    {
-        if (!process_ || WaitForSingleObject(process_, ms) != WAIT_OBJECT_0)
-            return -1;
-        DWORD code = 0;
-        GetExitCodeProcess(process_, &code);
-        return (long)code;
     }
 
     // The saver holds its log unshared while it runs: it is read afterwards,
     // and the start-up is given time instead.
     void LetItStart() { Sleep(3000); }
-
-    static int gRuns;
-    std::string saver_, ctl_, work_, log_, ctlOut_, desktop_;
-    vt::PrivateDisplay* display_ = nullptr;
-    HANDLE process_ = nullptr;
 };
-
-int FullScreen::gRuns = 0;
 
 TEST_F(FullScreen, CoversTheScreenIgnoresClicksAndLockKeysAndEndsOnAKey)
 {
