@@ -17,6 +17,7 @@
 #include "online/online_page.h"
 #include "online/online_page_res.h"
 #include "options/pictures_page.h"
+#include "tests/support/page_sheet.h"
 #include "tests/support/test_support.h"
 #include "text/text.h"
 
@@ -28,16 +29,6 @@ const char kFehler[] = "Fehler beim Runterladen!";
 // Five records over two themes.
 const std::vector<std::string> kFive = {"20100601,1,a1.jpg", "20100602,2,b2.jpg", "20100603,1,c3.jpg",
                                         "20100604,1,d4.jpg", "20100605,2,e5.jpg"};
-
-INT_PTR CALLBACK EmptyPageProc(HWND, UINT message, WPARAM, LPARAM)
-{
-    return message == WM_INITDIALOG;
-}
-
-struct alignas(4) EmptyTemplate {
-    DLGTEMPLATE dialog;
-    WORD menu, windowClass, title;
-};
 
 std::vector<int>& HelpTopics()
 {
@@ -111,40 +102,11 @@ protected:
 
     void Themes(const std::string& text) { ASSERT_TRUE(vt::WriteFileBytes(data_ + "onlinethemen.dat", Bytes(text))); }
 
-    static void Pump()
-    {
-        for (int round = 0; round < 3; round++) {
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
-            Sleep(10);
-        }
-    }
+    static void Pump() { vt::PumpMessages(); }
 
     void OpenSheet()
     {
-        static EmptyTemplate empty = {{WS_CHILD | WS_DISABLED | WS_CAPTION, 0, 0, 0, 0, 276, 218}, 0, 0, 0};
-        PROPSHEETPAGEA pages[2] = {};
-        pages[0].dwSize = sizeof(pages[0]);
-        pages[0].dwFlags = PSP_USETITLE;
-        pages[0].hInstance = gInstance;
-        pages[0].pszTemplate = MAKEINTRESOURCEA(IDD_ONLINE_PAGE);
-        pages[0].pfnDlgProc = OnlinePicturesPageProc;
-        pages[0].pszTitle = "Bilder online";
-        pages[1].dwSize = sizeof(pages[1]);
-        pages[1].dwFlags = PSP_DLGINDIRECT | PSP_USETITLE;
-        pages[1].pResource = &empty.dialog;
-        pages[1].pfnDlgProc = EmptyPageProc;
-        pages[1].pszTitle = "Leer";
-        PROPSHEETHEADERA header = {};
-        header.dwSize = sizeof(header);
-        header.dwFlags = PSH_PROPSHEETPAGE | PSH_MODELESS | PSH_NOCONTEXTHELP;
-        header.pszCaption = " Optionen";
-        header.nPages = 2;
-        header.ppsp = pages;
-        sheet_ = (HWND)PropertySheetA(&header);
+        sheet_ = vt::OpenPageSheet(gInstance, IDD_ONLINE_PAGE, OnlinePicturesPageProc, "Bilder online");
         ASSERT_NE(sheet_, nullptr);
         Pump();
         page_ = PropSheet_IndexToHwnd(sheet_, 0);

@@ -22,6 +22,7 @@
 #include "common/picturedb/picture_record.h"
 #include "options/pictures_page_res.h"
 #include "settings/settings.h"
+#include "tests/support/page_sheet.h"
 #include "tests/support/test_support.h"
 #include "tests/support/win_test_helpers.h"
 #include "text/text.h"
@@ -93,17 +94,6 @@ void SmallScreen(int* width, int* height)
     *width = 64;
     *height = 48;
 }
-
-INT_PTR CALLBACK EmptyPageProc(HWND, UINT message, WPARAM, LPARAM)
-{
-    return message == WM_INITDIALOG;
-}
-
-// A page template with no controls, DWORD-aligned as the sheet wants it.
-struct alignas(4) EmptyTemplate {
-    DLGTEMPLATE dialog;
-    WORD menu, windowClass, title;
-};
 
 PictureRecord Builtin(int n)
 {
@@ -216,40 +206,11 @@ protected:
         return records;
     }
 
-    static void Pump()
-    {
-        for (int round = 0; round < 3; round++) {
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
-            Sleep(10);
-        }
-    }
+    static void Pump() { vt::PumpMessages(); }
 
     void OpenSheet()
     {
-        static EmptyTemplate empty = {{WS_CHILD | WS_DISABLED | WS_CAPTION, 0, 0, 0, 0, 276, 218}, 0, 0, 0};
-        PROPSHEETPAGEA pages[2] = {};
-        pages[0].dwSize = sizeof(pages[0]);
-        pages[0].dwFlags = PSP_USETITLE;
-        pages[0].hInstance = gInstance;
-        pages[0].pszTemplate = MAKEINTRESOURCEA(IDD_PICTURES_PAGE);
-        pages[0].pfnDlgProc = PicturesPageProc;
-        pages[0].pszTitle = "Bilder ";
-        pages[1].dwSize = sizeof(pages[1]);
-        pages[1].dwFlags = PSP_DLGINDIRECT | PSP_USETITLE;
-        pages[1].pResource = &empty.dialog;
-        pages[1].pfnDlgProc = EmptyPageProc;
-        pages[1].pszTitle = "Leer";
-        PROPSHEETHEADERA header = {};
-        header.dwSize = sizeof(header);
-        header.dwFlags = PSH_PROPSHEETPAGE | PSH_MODELESS | PSH_NOCONTEXTHELP;
-        header.pszCaption = " Optionen";
-        header.nPages = 2;
-        header.ppsp = pages;
-        sheet_ = (HWND)PropertySheetA(&header);
+        sheet_ = vt::OpenPageSheet(gInstance, IDD_PICTURES_PAGE, PicturesPageProc, "Bilder ");
         ASSERT_NE(sheet_, nullptr);
         Pump();
         page_ = PropSheet_IndexToHwnd(sheet_, 0);
