@@ -3,37 +3,11 @@
 and the editor in this folder. Run by hand; the result is committed."""
 import math
 import os
-import subprocess
-import tempfile
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def supersample(size, colour_at, n=4):
-    """RGBA pixels of a size x size picture, colour_at(x, y) averaged over n x n samples per pixel."""
-    out = []
-    for py in range(size):
-        for px in range(size):
-            acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(n):
-                for sx in range(n):
-                    r, g, b, a = colour_at(px + (sx + 0.5) / n, py + (sy + 0.5) / n)
-                    acc[0] += r * a
-                    acc[1] += g * a
-                    acc[2] += b * a
-                    acc[3] += a
-            a = acc[3] / (n * n)
-            if acc[3] > 0:
-                out += [round(acc[0] / acc[3]), round(acc[1] / acc[3]), round(acc[2] / acc[3]), round(a)]
-            else:
-                out += [0, 0, 0, 0]
-    return out
-
-
-def segment_distance(px, py, ax, ay, bx, by):
-    dx, dy = bx - ax, by - ay
-    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
-    return math.hypot(px - ax - t * dx, py - ay - t * dy)
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "tools"))
+from iconart import segment_distance, supersample, to_icon  # noqa: E402
 
 
 def alarm_clock(size=64):
@@ -75,18 +49,11 @@ def alarm_clock(size=64):
             return dark
         return (0, 0, 0, 0)
 
-    return supersample(size, colour_at)
+    return supersample(size, size, colour_at)
 
 
 def main():
-    size = 64
-    with tempfile.TemporaryDirectory() as tmp:
-        pam = os.path.join(tmp, "uhr.pam")
-        with open(pam, "wb") as f:
-            f.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % (size, size))
-            f.write(bytes(alarm_clock(size)))
-        subprocess.run(["convert", pam, "-define", "icon:auto-resize=32,16", os.path.join(HERE, "uhr.ico")],
-                       check=True)
+    to_icon(alarm_clock(64), 64, os.path.join(HERE, "uhr.ico"))
 
 
 if __name__ == "__main__":

@@ -6,37 +6,12 @@ import math
 import os
 import struct
 import subprocess
+import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def write_pam(path, width, height, pixels):
-    with open(path, "wb") as f:
-        f.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % (width, height))
-        f.write(bytes(pixels))
-
-
-def supersample(size, colour_at, n=4):
-    """RGBA pixels of a size x size picture; colour_at(x, y) gives an RGBA tuple
-    for a point in pixel units, averaged over n x n samples per pixel."""
-    out = []
-    for py in range(size):
-        for px in range(size):
-            acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(n):
-                for sx in range(n):
-                    r, g, b, a = colour_at(px + (sx + 0.5) / n, py + (sy + 0.5) / n)
-                    acc[0] += r * a
-                    acc[1] += g * a
-                    acc[2] += b * a
-                    acc[3] += a
-            a = acc[3] / (n * n)
-            if acc[3] > 0:
-                out += [round(acc[0] / acc[3]), round(acc[1] / acc[3]), round(acc[2] / acc[3]), round(a)]
-            else:
-                out += [0, 0, 0, 0]
-    return out
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "tools"))
+from iconart import supersample, to_icon, write_pam  # noqa: E402
 
 
 def moon(phase, size=64):
@@ -62,7 +37,7 @@ def moon(phase, size=64):
             on = dx < w * math.cos(theta - math.pi)
         return lit if on else dark
 
-    return supersample(size, colour_at)
+    return supersample(size, size, colour_at)
 
 
 def app_icon(size=64):
@@ -85,14 +60,7 @@ def app_icon(size=64):
             return (60, 70, 150, 255) if (x - 5.5) // 4.5 != 3 or (y - 13) // 4 != 2 else (200, 30, 40, 255)
         return (250, 250, 250, 255)
 
-    return supersample(size, colour_at)
-
-
-def to_icon(pixels, size, out):
-    with tempfile.TemporaryDirectory() as tmp:
-        pam = os.path.join(tmp, "in.pam")
-        write_pam(pam, size, size, pixels)
-        subprocess.run(["convert", pam, "-define", "icon:auto-resize=32,16", out], check=True)
+    return supersample(size, size, colour_at)
 
 
 def title(out):

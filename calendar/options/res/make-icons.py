@@ -5,39 +5,13 @@
 Run by hand; the results are committed."""
 import math
 import os
-import subprocess
-import tempfile
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "tools"))
+from iconart import segment_distance, supersample, to_icon  # noqa: E402
+
 CLEAR = (0, 0, 0, 0)
-
-
-def supersample(size, colour_at, n=4):
-    """RGBA pixels of a size x size picture, colour_at(x, y) in 32-unit space averaged over n x n samples."""
-    s = size / 32.0
-    out = []
-    for py in range(size):
-        for px in range(size):
-            acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(n):
-                for sx in range(n):
-                    r, g, b, a = colour_at((px + (sx + 0.5) / n) / s, (py + (sy + 0.5) / n) / s)
-                    acc[0] += r * a
-                    acc[1] += g * a
-                    acc[2] += b * a
-                    acc[3] += a
-            if acc[3] > 0:
-                out += [round(acc[0] / acc[3]), round(acc[1] / acc[3]), round(acc[2] / acc[3]),
-                        round(acc[3] / (n * n))]
-            else:
-                out += [0, 0, 0, 0]
-    return out
-
-
-def segment_distance(px, py, ax, ay, bx, by):
-    dx, dy = bx - ax, by - ay
-    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
-    return math.hypot(px - ax - t * dx, py - ay - t * dy)
 
 
 def gear(x, y):
@@ -109,14 +83,8 @@ def key(x, y):
 
 
 def write_icon(name, colour_at):
-    size = 64
-    with tempfile.TemporaryDirectory() as tmp:
-        pam = os.path.join(tmp, name + ".pam")
-        with open(pam, "wb") as f:
-            f.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % (size, size))
-            f.write(bytes(supersample(size, colour_at)))
-        subprocess.run(["convert", pam, "-define", "icon:auto-resize=32,16", os.path.join(HERE, name + ".ico")],
-                       check=True)
+    # colour_at draws in 32-unit space.
+    to_icon(supersample(64, 64, lambda x, y: colour_at(x / 2.0, y / 2.0)), 64, os.path.join(HERE, name + ".ico"))
 
 
 def main():

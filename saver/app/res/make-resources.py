@@ -5,39 +5,15 @@ the three error pictures (400 x 80, 4-bit, white text on black in Liberation
 Sans). Run by hand; the results are committed."""
 import os
 import subprocess
+import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "tools"))
+from iconart import supersample, to_icon, write_pam  # noqa: E402
 
 # Tiles of a picture in change: warm and cool hues, as the saver shows them.
 TILE_COLOURS = [(222, 120, 40), (60, 130, 200), (90, 170, 80), (240, 200, 60), (160, 70, 140), (40, 160, 170)]
-
-
-def supersample(width, height, colour_at, n=4):
-    """RGBA pixels; colour_at(x, y) gives an RGBA tuple for a point in pixel units."""
-    out = []
-    for py in range(height):
-        for px in range(width):
-            acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(n):
-                for sx in range(n):
-                    r, g, b, a = colour_at(px + (sx + 0.5) / n, py + (sy + 0.5) / n)
-                    acc[0] += r * a
-                    acc[1] += g * a
-                    acc[2] += b * a
-                    acc[3] += a
-            a = acc[3] / (n * n)
-            if acc[3] > 0:
-                out += [round(acc[0] / acc[3]), round(acc[1] / acc[3]), round(acc[2] / acc[3]), round(a)]
-            else:
-                out += [0, 0, 0, 0]
-    return out
-
-
-def write_pam(path, width, height, pixels):
-    with open(path, "wb") as f:
-        f.write(b"P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n" % (width, height))
-        f.write(bytes(pixels))
 
 
 def icon(size=64):
@@ -61,13 +37,6 @@ def icon(size=64):
         return TILE_COLOURS[row * 3 + col] + (255,)
 
     return supersample(size, size, colour_at)
-
-
-def to_icon(pixels, size, out):
-    with tempfile.TemporaryDirectory() as tmp:
-        pam = os.path.join(tmp, "in.pam")
-        write_pam(pam, size, size, pixels)
-        subprocess.run(["convert", pam, "-define", "icon:auto-resize=32,16", out], check=True)
 
 
 def emblem(out):
