@@ -10,30 +10,6 @@
 
 namespace {
 
-// Runs the tool; its standard output goes through a file named after `tag`.
-std::string RunTool(const std::string& tag, const std::string& arguments)
-{
-#ifdef _WIN32
-    std::string tool = vt::BuildPath("bin/isread.exe");
-#else
-    std::string tool = vt::BuildPath("bin/isread");
-#endif
-    std::string log = vt::BuildPath("isread_test_" + tag + ".txt");
-    std::remove(log.c_str());
-    std::string command = "\"" + tool + "\" " + arguments + " > \"" + log + "\"";
-#ifdef _WIN32
-    command = "\"" + command + "\"";  // cmd /c strips one pair of quotes
-#endif
-    std::system(command.c_str());
-    std::vector<uint8_t> bytes;
-    vt::ReadFileBytes(log, &bytes);
-    std::string text;
-    for (uint8_t b : bytes)
-        if (b != '\r')  // the console's line ends under Windows
-            text += static_cast<char>(b);
-    return text;
-}
-
 struct ToolCase {
     const char* label;
     std::string arguments;  // after IN OUT
@@ -48,7 +24,9 @@ TEST_P(IsRead, WritesWhatDjpegWrites)
     std::string in = vt::FixturePath("reader_photo.jpg");
     std::string out = vt::BuildPath(std::string("isread_test_") + c.label + ".ppm");
     std::remove(out.c_str());
-    std::string line = RunTool(c.label, std::string(c.memory ? "--memory " : "") + "\"" + in + "\" \"" + out + "\" " + c.arguments);
+    std::string line =
+        vt::RunBuiltTool("isread", "isread_test_" + std::string(c.label),
+                         std::string(c.memory ? "--memory " : "") + "\"" + in + "\" \"" + out + "\" " + c.arguments);
     EXPECT_EQ("status=0 w=61 h=47\n", line);
     vt::Pnm got, reference;
     ASSERT_TRUE(vt::ReadPnm(out, &got));
@@ -66,8 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Calls, IsRead,
 
 TEST(IsReadStatus, DimsEntryPrintsItsValues)
 {
-    std::string line =
-        RunTool("dims", "\"" + vt::FixturePath("reader_grey.jpg") + "\" - --entry GetJPGDims");
+    std::string line = vt::RunBuiltTool("isread", "isread_test_dims",
+                                        "\"" + vt::FixturePath("reader_grey.jpg") + "\" - --entry GetJPGDims");
     EXPECT_EQ("status=0 w=64 h=64 bits=8 space=1 coding=0 res=1,1,0\n", line);
 }
 
@@ -77,7 +55,7 @@ TEST(IsReadStatus, FailureGivesTheCodeAndNoFile)
     std::remove(out.c_str());
     std::string in = vt::BuildPath("isread_test_unknown.dat");
     ASSERT_TRUE(vt::WriteFileBytes(in, std::vector<uint8_t>(64, 'x')));
-    std::string line = RunTool("fail", "\"" + in + "\" \"" + out + "\" --mode 0");
+    std::string line = vt::RunBuiltTool("isread", "isread_test_fail", "\"" + in + "\" \"" + out + "\" --mode 0");
     EXPECT_EQ("status=2 w=0 h=0\n", line);
     FILE* f = std::fopen(out.c_str(), "rb");
     EXPECT_EQ(nullptr, f);

@@ -30,6 +30,29 @@ std::string HostPath(const std::string& path)
 std::string FixturePath(const std::string& name) { return HostPath(std::string(VESKO_BUILD_DIR) + "/fixtures/" + name); }
 std::string BuildPath(const std::string& name) { return HostPath(std::string(VESKO_BUILD_DIR) + "/" + name); }
 
+std::string RunBuiltTool(const std::string& name, const std::string& tag, const std::string& arguments)
+{
+#ifdef _WIN32
+    const std::string tool = BuildPath("bin/" + name + ".exe");
+#else
+    const std::string tool = BuildPath("bin/" + name);
+#endif
+    const std::string log = BuildPath(tag + ".txt");
+    std::remove(log.c_str());
+    std::string command = "\"" + tool + "\" " + arguments + " > \"" + log + "\"";
+#ifdef _WIN32
+    command = "\"" + command + "\"";  // cmd /c strips one pair of quotes
+#endif
+    std::system(command.c_str());
+    std::vector<uint8_t> bytes;
+    ReadFileBytes(log, &bytes);
+    std::string text;
+    for (uint8_t b : bytes)
+        if (b != '\r')
+            text += static_cast<char>(b);
+    return text;
+}
+
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes)
 {
     FILE* f = std::fopen(path.c_str(), "rb");

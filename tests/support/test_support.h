@@ -33,6 +33,11 @@ bool ReadPnm(const std::string& path, Pnm* image);
 // for it: callers wait for its result themselves.
 int RunHost(const std::string& program, const std::vector<std::string>& args);
 
+// Runs the build's console tool bin/NAME (isread, …) through the shell with
+// `arguments` as the shell sees them; its standard output, which goes through
+// the file "<tag>.txt" in the build folder, with the console's \r taken out.
+std::string RunBuiltTool(const std::string& name, const std::string& tag, const std::string& arguments);
+
 // Saves the test's X display as a PNG (tools/screenshot) and reads it back as RGB.
 bool TakeScreenshot(const std::string& pngPath, Pnm* image);
 

@@ -218,36 +218,13 @@ TEST_P(PcdEntry, ProgressComesOncePerRowAndFalseCancels)
     }
 }
 
-// isread as a user would run it: --page is the resolution index.
-std::string RunIsRead(const std::string& arguments)
-{
-#ifdef _WIN32
-    const std::string tool = vt::BuildPath("bin/isread.exe");
-#else
-    const std::string tool = vt::BuildPath("bin/isread");
-#endif
-    const std::string log = vt::BuildPath("pcd_test_isread.txt");
-    std::remove(log.c_str());
-    std::string command = "\"" + tool + "\" " + arguments + " > \"" + log + "\"";
-#ifdef _WIN32
-    command = "\"" + command + "\"";  // cmd /c strips one pair of quotes
-#endif
-    std::system(command.c_str());
-    Bytes bytes;
-    vt::ReadFileBytes(log, &bytes);
-    std::string text;
-    for (uint8_t b : bytes)
-        if (b != '\r')
-            text += static_cast<char>(b);
-    return text;
-}
-
 TEST(PcdIsRead, ThePageIsTheResolutionIndex)
 {
     const std::string in = pcdt::FixturePath("im_plasma.pcd");
     const std::string out = vt::BuildPath("pcd_test_isread.ppm");
     std::remove(out.c_str());
-    EXPECT_EQ("status=0 w=384 h=256\n", RunIsRead("\"" + in + "\" \"" + out + "\" --entry ReadPCD --page 2"));
+    EXPECT_EQ("status=0 w=384 h=256\n",
+              vt::RunBuiltTool("isread", "pcd_test_isread", "\"" + in + "\" \"" + out + "\" --entry ReadPCD --page 2"));
     vt::Pnm got;
     ASSERT_TRUE(vt::ReadPnm(out, &got));
     EXPECT_EQ(384, got.width);

@@ -66,37 +66,13 @@ TEST(TlaGeneric, AProtectedFileIsRefusedWithoutOpeningIt)
     state->fileDataTags.clear();
 }
 
-// isread as a new user would run it.
-std::string RunIsRead(const std::string& tag, const std::string& arguments)
-{
-#ifdef _WIN32
-    const std::string tool = vt::BuildPath("bin/isread.exe");
-#else
-    const std::string tool = vt::BuildPath("bin/isread");
-#endif
-    const std::string log = vt::BuildPath("tla_test_" + tag + ".txt");
-    std::remove(log.c_str());
-    std::string command = "\"" + tool + "\" " + arguments + " > \"" + log + "\"";
-#ifdef _WIN32
-    command = "\"" + command + "\"";  // cmd /c strips one pair of quotes
-#endif
-    std::system(command.c_str());
-    Bytes bytes;
-    vt::ReadFileBytes(log, &bytes);
-    std::string text;
-    for (uint8_t b : bytes)
-        if (b != '\r')
-            text += static_cast<char>(b);
-    return text;
-}
-
 TEST(TlaIsRead, AProtectedFileReadsWithItsPassword)
 {
     const std::string in = vt::FixturePath("tla/rt_37x23_b4_f7_abc.tla");
     const std::string out = vt::BuildPath("tla_test_isread.ppm");
     std::remove(out.c_str());
-    const std::string line =
-        RunIsRead("isread", "\"" + in + "\" \"" + out + "\" --entry ReadTLA --depth 3 --password abc");
+    const std::string line = vt::RunBuiltTool(
+        "isread", "tla_test_isread", "\"" + in + "\" \"" + out + "\" --entry ReadTLA --depth 3 --password abc");
     EXPECT_EQ("status=0 w=37 h=23\n", line);
     vt::Pnm got;
     ASSERT_TRUE(vt::ReadPnm(out, &got));
@@ -104,7 +80,8 @@ TEST(TlaIsRead, AProtectedFileReadsWithItsPassword)
     EXPECT_EQ(23, got.height);
     EXPECT_TRUE(tlat::Fixture("rt_37x23_b4_f7_abc.rgb") == got.pixels);
 
-    const std::string refused = RunIsRead("isread_refused", "\"" + in + "\" - --entry ReadTLA --depth 3");
+    const std::string refused =
+        vt::RunBuiltTool("isread", "tla_test_isread_refused", "\"" + in + "\" - --entry ReadTLA --depth 3");
     EXPECT_EQ("status=52 w=0 h=0\n", refused);
 }
 
