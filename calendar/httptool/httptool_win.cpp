@@ -90,17 +90,20 @@ const HttpTransport kTimedTransport = {TimedCheck,   TimedConnect, TimedCredenti
                                        TimedSend,    TimedStatus,  TimedHeader,       TimedAvailable,
                                        TimedRead,    TimedCloseRequest, TimedDisconnect};
 
-// The work file alone: 2,000,000 bytes in the sink's blocks, then flushed and
-// moved over path + ".steps", which is deleted after.
+// The work file alone, as a download of 2,000,000 bytes meets it: the sink's
+// blocks, then flushed and moved over a copy of path (path + ".steps", which
+// is deleted after).
 void TimeWorkFile(const char* path, std::vector<double>* start, std::vector<double>* blocks,
                   std::vector<double>* finish)
 {
     static uint8_t block[1024];
-    char target_path[MAX_PATH];
-    _snprintf(target_path, sizeof(target_path), "%s.steps", path);
-    target_path[sizeof(target_path) - 1] = 0;
+    char targetPath[MAX_PATH];
+    _snprintf(targetPath, sizeof(targetPath), "%s.steps", path);
+    targetPath[sizeof(targetPath) - 1] = 0;
+    if (!CopyFileA(path, targetPath, FALSE))
+        return;
     FileTarget target;
-    StartFileTarget(&target, target_path, nullptr, 0);
+    StartFileTarget(&target, targetPath, nullptr, 0);
     HttpBodySink sink = FileTargetSink(&target);
     double t0 = Now();
     bool ok = sink.start(sink.context, 2000000, 2000000);
@@ -110,7 +113,7 @@ void TimeWorkFile(const char* path, std::vector<double>* start, std::vector<doub
     double t2 = Now();
     FinishFileTarget(&target, ok);
     double t3 = Now();
-    DeleteFileA(target_path);
+    DeleteFileA(targetPath);
     start->push_back(t1 - t0);
     blocks->push_back(t2 - t1);
     finish->push_back(t3 - t2);
@@ -155,7 +158,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::vector<double> times;
-    std::vector<double> stepTimes[kStepCount], rest;
+    std::vector<double> stepTimes[kStepCount], rest, withoutState;
     for (int i = 0; i < runs; i++) {
         memset(gStepMs, 0, sizeof(gStepMs));
         memset(gStepCalls, 0, sizeof(gStepCalls));
@@ -175,6 +178,7 @@ int main(int argc, char** argv)
             inside += gStepMs[s];
         }
         rest.push_back(times.back() - inside);
+        withoutState.push_back(times.back() - gStepMs[kConnectedState]);
         if (steps)
             printf("run_steps_ms connected %.3f send %.3f available %.3f read %.3f rest %.3f\n",
                    gStepMs[kConnectedState], gStepMs[kSend], gStepMs[kAvailable], gStepMs[kRead], rest.back());
@@ -184,21 +188,20 @@ int main(int argc, char** argv)
             printf("step_ms %-18s %8.3f  (%d calls in the last run)\n", kStepNames[s], Median(stepTimes[s]),
                    gStepCalls[s]);
         printf("step_ms %-18s %8.3f  (the client's own code, the work file included)\n", "rest", Median(rest));
+        printf("without_connected_state_ms %.2f\n", Median(withoutState));
         std::vector<double> fileStart, fileBlocks, fileFinish;
         for (int i = 0; i < runs; i++)
             TimeWorkFile(argv[2], &fileStart, &fileBlocks, &fileFinish);
         std::vector<double> cursor;
         for (int i = 0; i < runs; i++) {
             double t0 = Now();
-            { WaitCursor c; }
+            { WaitCursor waitCursor; }
             cursor.push_back(Now() - t0);
         }
         printf("cursor_ms %.3f\n", Median(cursor));
         printf("file_ms create %.3f  blocks %.3f  flush_close_move %.3f\n", Median(fileStart), Median(fileBlocks),
                Median(fileFinish));
     }
-    std::sort(times.begin(), times.end());
-    double median = runs % 2 ? times[runs / 2] : (times[runs / 2 - 1] + times[runs / 2]) / 2;
-    printf("median_ms %.2f\n", median);
+    printf("median_ms %.2f\n", Median(times));
     return 0;
 }
