@@ -47,12 +47,23 @@ double Median(std::vector<double> values)
 
 // The steps of one download, timed around the seams' calls.
 enum Step {
-    kConnectedState, kCheckConnection, kConnect, kProxyCredentials, kOpenRequest, kSend, kStatus, kHeader,
-    kAvailable, kRead, kCloseRequest, kDisconnect, kStepCount
+    kConnectedState,
+    kCheckConnection,
+    kConnect,
+    kProxyCredentials,
+    kOpenRequest,
+    kSend,
+    kStatus,
+    kHeader,
+    kAvailable,
+    kRead,
+    kCloseRequest,
+    kDisconnect,
+    kStepCount
 };
 const char* const kStepNames[kStepCount] = {
-    "connected_state", "check_connection", "open_connect", "proxy_credentials", "open_request", "send",
-    "status", "header", "available", "read", "close_request", "disconnect"};
+    "connected_state", "check_connection", "open_connect", "proxy_credentials", "open_request", "send", "status",
+    "header",          "available",        "read",         "close_request",     "disconnect"};
 double gStepMs[kStepCount];
 int gStepCalls[kStepCount];
 const HttpTransport* gReal;
@@ -69,26 +80,70 @@ struct Timed {
     }
 };
 
-BOOL TimedConnectedState(DWORD* flags) { Timed t(kConnectedState); return gRealConnectedState(flags); }
-BOOL TimedCheck(const char* url, DWORD* error) { Timed t(kCheckConnection); return gReal->checkConnection(url, error); }
-void* TimedConnect(const HttpUrl* url, const char* agent) { Timed t(kConnect); return gReal->connect(url, agent); }
-void TimedCredentials(void* c, const char* u, const char* p) { Timed t(kProxyCredentials); gReal->setProxyCredentials(c, u, p); }
+BOOL TimedConnectedState(DWORD* flags)
+{
+    Timed t(kConnectedState);
+    return gRealConnectedState(flags);
+}
+BOOL TimedCheck(const char* url, DWORD* error)
+{
+    Timed t(kCheckConnection);
+    return gReal->checkConnection(url, error);
+}
+void* TimedConnect(const HttpUrl* url, const char* agent)
+{
+    Timed t(kConnect);
+    return gReal->connect(url, agent);
+}
+void TimedCredentials(void* c, const char* u, const char* p)
+{
+    Timed t(kProxyCredentials);
+    gReal->setProxyCredentials(c, u, p);
+}
 void* TimedOpenRequest(void* c, const char* path, DWORD flags, const HttpTimeouts* timeouts)
 {
     Timed t(kOpenRequest);
     return gReal->openRequest(c, path, flags, timeouts);
 }
-BOOL TimedSend(void* r) { Timed t(kSend); return gReal->send(r); }
-DWORD TimedStatus(void* r) { Timed t(kStatus); return gReal->status(r); }
-BOOL TimedHeader(void* r, DWORD q, char* text, DWORD size) { Timed t(kHeader); return gReal->header(r, q, text, size); }
-BOOL TimedAvailable(void* r, DWORD* n) { Timed t(kAvailable); return gReal->available(r, n); }
-BOOL TimedRead(void* r, void* b, DWORD size, DWORD* n) { Timed t(kRead); return gReal->read(r, b, size, n); }
-void TimedCloseRequest(void* r) { Timed t(kCloseRequest); gReal->closeRequest(r); }
-void TimedDisconnect(void* c) { Timed t(kDisconnect); gReal->disconnect(c); }
+BOOL TimedSend(void* r)
+{
+    Timed t(kSend);
+    return gReal->send(r);
+}
+DWORD TimedStatus(void* r)
+{
+    Timed t(kStatus);
+    return gReal->status(r);
+}
+BOOL TimedHeader(void* r, DWORD q, char* text, DWORD size)
+{
+    Timed t(kHeader);
+    return gReal->header(r, q, text, size);
+}
+BOOL TimedAvailable(void* r, DWORD* n)
+{
+    Timed t(kAvailable);
+    return gReal->available(r, n);
+}
+BOOL TimedRead(void* r, void* b, DWORD size, DWORD* n)
+{
+    Timed t(kRead);
+    return gReal->read(r, b, size, n);
+}
+void TimedCloseRequest(void* r)
+{
+    Timed t(kCloseRequest);
+    gReal->closeRequest(r);
+}
+void TimedDisconnect(void* c)
+{
+    Timed t(kDisconnect);
+    gReal->disconnect(c);
+}
 
-const HttpTransport kTimedTransport = {TimedCheck,   TimedConnect, TimedCredentials,  TimedOpenRequest,
-                                       TimedSend,    TimedStatus,  TimedHeader,       TimedAvailable,
-                                       TimedRead,    TimedCloseRequest, TimedDisconnect};
+const HttpTransport kTimedTransport = {TimedCheck, TimedConnect,      TimedCredentials, TimedOpenRequest,
+                                       TimedSend,  TimedStatus,       TimedHeader,      TimedAvailable,
+                                       TimedRead,  TimedCloseRequest, TimedDisconnect};
 
 // The work file alone, as a download of 2,000,000 bytes meets it: the sink's
 // blocks, then flushed and moved over a copy of path (path + ".steps", which
@@ -195,7 +250,9 @@ int main(int argc, char** argv)
         std::vector<double> cursor;
         for (int i = 0; i < runs; i++) {
             double t0 = Now();
-            { WaitCursor waitCursor; }
+            {
+                WaitCursor waitCursor;
+            }
             cursor.push_back(Now() - t0);
         }
         printf("cursor_ms %.3f\n", Median(cursor));
