@@ -4,9 +4,10 @@
 # timed in-process by httptool, against
 #   curl -s -o /dev/null -w '%{time_total}' URL
 # of the same URL; median of RUNS (default 10) each, warm. Prints
-# ours / curl (target: within 3x). Then one pass of the thumbnail worker over
-# a catalogue of 50 missing thumbnails (it pauses 96 ms per thumbnail and
-# 32 ms per block on purpose), reported as it is.
+# ours / curl (target: within 3x), then where our time goes: the median of
+# each step of a download (httptool --steps, a run of its own). Then one pass
+# of the thumbnail worker over a catalogue of 50 missing thumbnails (it pauses
+# 96 ms per thumbnail and 32 ms per block on purpose), reported as it is.
 set -eu
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 W=$ROOT/build/windows
@@ -58,6 +59,12 @@ theirs=$(i=0; while [ $i -lt "$RUNS" ]; do
 done | median)
 echo "DownloadToFile 2,000,000 bytes: ours $ours ms, curl $theirs ms, ratio ours / curl $(echo "$ours $theirs" |
     awk '{ printf "%.2f", $1 / $2 }') (median of $RUNS)"
+
+echo "steps of one download, median of $RUNS in ms (calls):"
+"$W/wine-run" "$W/bin/httptool.exe" --steps "$url" "$(winpath "$OUT/data/steps.jpg")" "$RUNS" | tr -d '\r' |
+    sed -n 's/^step_ms /  /p; s/^cursor_ms /  wait cursor /p; s/^file_ms /  work file alone: /p;
+            s/^without_connected_state_ms /  whole download less the connected state /p;
+            s/^median_ms /  whole download (this run) /p'
 
 pass=$("$W/wine-run" "$W/bin/httptool.exe" "http://127.0.0.1:$port/foto/raridavezazezud.fotos" - 1 \
     "$(winpath "$OUT/data")\\" | tr -d '\r' | sed -n 's/^pass_ms //p')

@@ -28,7 +28,12 @@ bool Start(void* context, int64_t expected, int64_t limit)
         return false;
     }
     target->file = fopen(target->work, "wb");
-    return target->file != nullptr;
+    if (!target->file)
+        return false;
+    // The blocks are 1 KB: under Wine each write to the file is a call of its
+    // own, so gather them (failed writes still show at the flush).
+    setvbuf(target->file, nullptr, _IOFBF, 64 * 1024);
+    return true;
 }
 
 bool Block(void* context, const uint8_t* data, uint32_t count)
