@@ -63,7 +63,13 @@ inline Result Read(const Bytes& file, Source kind, int32_t index, uint32_t flags
 {
     HISSRC source = nullptr;
     if (kind == Source::kFile) {
-        const std::string path = vt::BuildPath("pcd_test_input.pcd");
+        // One file per test: ctest runs the tests side by side.
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(test->test_suite_name()) + "_" + test->name();
+        for (char& ch : name)
+            if (ch == '/')
+                ch = '_';
+        const std::string path = vt::BuildPath("pcd_test_" + name + ".pcd");
         EXPECT_TRUE(vt::WriteFileBytes(path, file));
         source = is5_OpenFileSource(path.c_str());
     } else {
