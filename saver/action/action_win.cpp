@@ -220,6 +220,9 @@ LRESULT CALLBACK ActionWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         return 0;
     case WM_DESTROY: {
         WriteLog("WM_DESTROY (Action)");
+        // Met again inside its own wait: the first one frees what is left.
+        if (gActionDestroying)
+            return 0;
         gActionDestroying = true;
         gActionWindow = nullptr;
         // The thread draws with the DC and the cells: they go only after it.
