@@ -157,6 +157,7 @@ void DoMainThread()
         WriteLog("+++ ActionThread nicht initialisiert!");
         gSaverUi.state = STATE_END;
     } else {
+        ActionInitialised();
         ShowWindowAsync(gActionWindow, SW_SHOWNA);
         WaitUntilShown();
         gPictureSetup.calendarFile[0] = '\0';
