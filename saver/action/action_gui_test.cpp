@@ -550,8 +550,9 @@ TEST_F(ActionProgram, AKeyWhileAPictureLoadsCancelsTheRead)
     EXPECT_NE(After(log, failed, "ActionThread beendet"), std::string::npos) << log;
     // The closes that come while the window waits for the thread start no
     // second destruction inside the first.
+    const std::string destroy = "WM_DESTROY (Action)";
     size_t destroys = 0;
-    for (size_t at = log.find("WM_DESTROY (Action)"); at != std::string::npos; at = log.find("WM_DESTROY (Action)", at + 1))
+    for (size_t at = log.find(destroy); at != std::string::npos; at = log.find(destroy, at + 1))
         ++destroys;
     EXPECT_EQ(destroys, 1u) << log;
 }
