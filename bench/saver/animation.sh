@@ -50,20 +50,24 @@ run() {
     set_value Calendar "$4"
     set_value Rows "$5"
     set_value Columns "$6"
+    # Through wine-run, in the prefix the settings were written to.
     VESKO_TEST_SEED=4711 VESKO_TEST_EFFECT="$7" VESKO_TEST_DUMP=$(winpath "$dump") \
-        /usr/lib/wine/wine64 explorer.exe "/desktop=bench$name,1920x1080" "$(winpath "$W/bin/veskosaver_test.scr")" /s \
+        "$W/wine-run" explorer.exe "/desktop=bench$name,1920x1080" "$(winpath "$W/bin/veskosaver_test.scr")" /s \
         </dev/null >/dev/null 2>&1 &
     sleep 5
     # The saver itself, not the explorer that started it in its desktop.
     pid=$(pgrep -f 'veskosaver_test\.scr' | while read -r p; do
         tr '\0' ' ' </proc/"$p"/cmdline | grep -q explorer || echo "$p"; done | tail -1)
     t0=$(awk '{ print $14 + $15 }' /proc/"$pid"/stat 2>/dev/null || echo 0)
-    # A run of pixels across the middle: a one-pixel slide changes some of them each frame.
-    points=$(seq 900 3 993 | sed 's/$/,540/' | tr '\n' ' ')
+    # A run of pixels in the top row, which slides first (effect 11 brings the
+    # rows in from the top): a one-pixel push changes some of them each frame.
+    # A lower row slides only after the ones above it (at Speed 10 the middle
+    # row of three starts some 95 s in).
+    points=$(seq 900 3 993 | sed 's/$/,100/' | tr '\n' ' ')
     # shellcheck disable=SC2086
     python3 "$ROOT/bench/saver/fbsample.py" "$fb/Xvfb_screen0" "$SECONDS_RUN" $points >"$OUT/samples-$name.txt"
     t1=$(awk '{ print $14 + $15 }' /proc/"$pid"/stat 2>/dev/null || echo 0)
-    DISPLAY=:$num /usr/lib/wine/wine64 explorer.exe "/desktop=bench$name,1920x1080" \
+    "$W/wine-run" explorer.exe "/desktop=bench$name,1920x1080" \
         "$(winpath "$W/bin/saverctltool.exe")" key 0x41 </dev/null >/dev/null 2>&1 || true
     for _ in $(seq 1 40); do
         kill -0 "$pid" 2>/dev/null || break

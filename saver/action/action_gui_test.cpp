@@ -122,7 +122,7 @@ protected:
         }
         delete display_;
         for (const char* name : {"VESKO_TEST_FRAMES", "VESKO_TEST_SEED", "VESKO_TEST_HOLD", "VESKO_TEST_EFFECT",
-                                 "VESKO_TEST_BITMAPS", "SAVERCTL_OUT"})
+                                 "VESKO_TEST_BITMAPS", "VESKO_TEST_DUMP", "SAVERCTL_OUT"})
             SetEnvironmentVariableA(name, nullptr);
         CloseHandle(held_);
         CloseHandle(go_);
@@ -305,8 +305,13 @@ TEST_F(ActionProgram, OneCellSlidesTheNewPictureInOverTheOld)
     EXPECT_EQ(EndsWithin(5000), 0) << ReadText(log_);
 }
 
-TEST_F(ActionProgram, AKeyEndsTheSaverInsideATransition)
+// A key, or a mouse move of 100 pixels over the action window, while the
+// action thread is held inside a transition.
+class ActionInput : public ActionProgram, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ActionInput, EndsTheSaverInsideATransition)
 {
+    const bool mouse = GetParam() == "move";
     const std::string a = WritePicture("a.bmp", 400, 300, PictureA);
     const std::string b = WritePicture("b.bmp", 400, 300, PictureB);
     struct Case { const char* effect; const char* hold; };
@@ -314,23 +319,41 @@ TEST_F(ActionProgram, AKeyEndsTheSaverInsideATransition)
     const Case cases[] = {{"1,11,0", "2.5"}, {"1,21,1", "2.5"}, {"1,16,0", "2.5"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.effect);
+        DeleteFileA(log_.c_str());
         WriteDatabase({a, b});
         SetSaver("Rows", 2);
         SetSaver("Columns", 2);
         SetEnvironmentVariableA("VESKO_TEST_EFFECT", c.effect);
         SetEnvironmentVariableA("VESKO_TEST_HOLD", c.hold);
         display_->Start(400, 300, 24);
+        // The cursor is placed from inside the desktop, before the saver takes
+        // its position as the start of the movement.
+        if (mouse)
+            ASSERT_EQ(Ctl({"move", "100", "150"}), "sent\n");
         ASSERT_TRUE(Run()) << ReadText(log_);
         ASSERT_TRUE(Held(60000)) << ReadText(log_);
-        ASSERT_EQ(Ctl({"key", "0x41"}), "sent\n");
+        if (mouse)
+            ASSERT_EQ(Ctl({"move", "200", "150"}), "sent\n");
+        else
+            ASSERT_EQ(Ctl({"key", "0x41"}), "sent\n");
         Release();
         EXPECT_EQ(EndsWithin(2000), 0) << ReadText(log_);
+        const std::string log = ReadText(log_);
+        EXPECT_NE(log.find(mouse ? "Maus bewegt ..." : "Taste gedr\xfc" "ckt"), std::string::npos) << log;
+        EXPECT_NE(log.find("ActionThread beendet"), std::string::npos) << log;
+        // A saver left running would hold its mutex against the next case.
+        if (WaitForSingleObject(process_, 0) != WAIT_OBJECT_0)
+            TerminateProcess(process_, 99);
+        WaitForSingleObject(process_, 5000);
         CloseHandle(process_);
         process_ = nullptr;
         display_->Stop();
         desktop_ += "x";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Inputs, ActionInput, ::testing::Values("key", "move"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST_F(ActionProgram, NarrowGridStandsCentred)
 {
@@ -359,6 +382,43 @@ TEST_F(ActionProgram, NarrowGridStandsCentred)
     Release();
     ASSERT_EQ(Ctl({"key", "0x41"}), "sent\n");
     EXPECT_EQ(EndsWithin(5000), 0) << ReadText(log_);
+}
+
+// 576 cells, each made at its first try: the set-up waits nowhere, so the
+// frame clock still stands at 0 when it ends (a wait before every try would
+// keep the screen black for 14.4 s).
+TEST_F(ActionProgram, LargestGridIsMadeWithoutWaiting)
+{
+    WriteDatabase({WritePicture("a.bmp", 400, 300, PictureA)});
+    SetSaver("Rows", 24);
+    SetSaver("Columns", 24);
+    SetEnvironmentVariableA("VESKO_TEST_DUMP", work_.c_str());
+    SetEnvironmentVariableA("VESKO_TEST_HOLD", "1.1");
+    display_->Start(400, 300, 24);
+    ASSERT_TRUE(Run()) << ReadText(log_);
+    ASSERT_TRUE(Held(60000)) << ReadText(log_);
+    // The tiled picture's first cell stands, every other cell is still black.
+    const vt::Pnm shot = Shot("frame1");
+    ASSERT_EQ(shot.width, 400);
+    int lit = 0;
+    for (int r = 0; r < 24; ++r)
+        for (int c = 0; c < 24; ++c)
+            lit += ShotPixel(shot, c * 16 + 8, r * 12 + 6) != 0;
+    EXPECT_EQ(lit, 1);
+    Release();
+    ASSERT_EQ(Ctl({"key", "0x41"}), "sent\n");
+    EXPECT_EQ(EndsWithin(5000), 0) << ReadText(log_);
+    const std::string dump = ReadText(work_ + "\\cputime.txt");
+    int cells = -1;
+    unsigned long clock = 1;
+    const size_t at = dump.find("init ");
+    ASSERT_NE(at, std::string::npos) << dump;
+    ASSERT_EQ(sscanf(dump.c_str() + at, "init %d %lu", &cells, &clock), 2) << dump;
+    EXPECT_EQ(cells, 576) << dump;
+    EXPECT_EQ(clock, 0ul) << "the set-up advanced the frame clock\n" << dump;
+    const std::string log = ReadText(log_);
+    EXPECT_EQ(log.find("main/createbmp"), std::string::npos) << log;
+    EXPECT_EQ(log.find("+++ ActionThread nicht initialisiert!"), std::string::npos) << log;
 }
 
 TEST_F(ActionProgram, CellsThatCannotBeMadeEndTheSaver)
@@ -449,6 +509,52 @@ TEST_F(ActionProgram, FadedCellMovesTowardTheNewPictureAndEndsOnIt)
     Release();
     ASSERT_EQ(Ctl({"key", "0x41"}), "sent\n");
     EXPECT_EQ(EndsWithin(5000), 0) << ReadText(log_);
+}
+
+// Where `what` stands in `text` from `from` on; npos when it does not.
+size_t After(const std::string& text, size_t from, const std::string& what)
+{
+    return from == std::string::npos ? std::string::npos : text.find(what, from);
+}
+
+// A key while a JPEG 2000 of seconds' reading loads: the read stops with the
+// library's cancel, counts as failed, and the thread ends.
+TEST_F(ActionProgram, AKeyWhileAPictureLoadsCancelsTheRead)
+{
+    const std::string slow = WindowsPath(vt::FixturePath("sa_slow.jp2"));
+    ASSERT_NE(GetFileAttributesA(slow.c_str()), INVALID_FILE_ATTRIBUTES) << slow;
+    // Its only record: picture 1 is it, picture 2 a built-in (the record
+    // shown last is kept back once), picture 3 it again.
+    WriteDatabase({slow});
+    SetSaver("Rows", 2);
+    SetSaver("Columns", 2);
+    SetEnvironmentVariableA("VESKO_TEST_HOLD", "2.end");
+    display_->Start(400, 300, 24);
+    ASSERT_TRUE(Run()) << ReadText(log_);
+    ASSERT_TRUE(Held(120000)) << ReadText(log_);
+    // The pause passes on the frame clock: picture 3's read starts at once,
+    // and the key comes while it runs.
+    Release();
+    ASSERT_EQ(Ctl({"key", "0x41"}), "sent\n");
+    EXPECT_EQ(EndsWithin(20000), 0) << ReadText(log_);
+    const std::string log = ReadText(log_);
+    const size_t load = log.rfind("LoadFromFile(" + slow + ")");
+    ASSERT_NE(load, std::string::npos) << log;
+    ASSERT_NE(log.find("LoadFromResource( JPG_0"), std::string::npos) << "picture 2 was no built-in\n" << log;
+    const size_t key = After(log, load, "Taste gedr\xfc" "ckt");
+    const size_t cancelled = After(log, key, "callback returned FALSE - operation aborted");
+    const size_t failed = After(log, cancelled, "++++ Fehler beim Bild-Einlesen! ++++");
+    EXPECT_NE(key, std::string::npos) << log;
+    EXPECT_NE(cancelled, std::string::npos) << "the read was not cancelled\n" << log;
+    EXPECT_NE(failed, std::string::npos) << log;
+    EXPECT_NE(After(log, failed, "ActionThread beendet"), std::string::npos) << log;
+    // The closes that come while the window waits for the thread start no
+    // second destruction inside the first.
+    const std::string destroy = "WM_DESTROY (Action)";
+    size_t destroys = 0;
+    for (size_t at = log.find(destroy); at != std::string::npos; at = log.find(destroy, at + 1))
+        ++destroys;
+    EXPECT_EQ(destroys, 1u) << log;
 }
 
 TEST_F(ActionProgram, DatabaseOfOneBrokenPictureStillShowsTheBuiltins)

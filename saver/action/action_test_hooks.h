@@ -8,8 +8,9 @@
 //   VESKO_TEST_EFFECT  "layout,effect,fade" fixing the choice of every picture
 //                      after the first; -1 leaves a part free
 //   VESKO_TEST_BITMAPS "fail": no cell, strip or background bitmap can be made
-//   VESKO_TEST_DUMP    a folder: the thread's CPU time and the mean fade
-//                      frame are appended to its "cputime.txt" at the end
+//   VESKO_TEST_DUMP    a folder: the thread's CPU time, the mean fade frame and
+//                      the cells its set-up made are appended to its
+//                      "cputime.txt" at the end
 #pragma once
 
 #include "action/tile_steps.h"
@@ -21,12 +22,16 @@ void SetUpActionTestHooks();
 // Turns the hooks off again (tests of the hooks themselves).
 void ResetActionTestHooks();
 
+// From the action thread: its set-up has made the cell bitmaps; the clock
+// (the frame clock's advance, when it runs) and the cells are kept for the dump.
+void ActionInitialised();
 // From the action thread: a picture's transition begins (pictures count from
 // 1) and its frames; a transition ended.
 void ActionPictureStarted(int picture);
 void ActionFrameDrawn();
 void ActionPictureEnded(int picture);
-// "action <seconds of CPU>" and "fadeframe <mean ms> <frames>" into the dump folder.
+// "action <seconds of CPU>", "fadeframe <mean ms> <frames>" and, after a set-up,
+// "init <distinct cell bitmaps> <clock at its end>" into the dump folder.
 void DumpActionTimes();
 
 // "1.3,2.end" parsed: is (picture, frame) a hold point; frame 0 stands for "end".

@@ -17,6 +17,9 @@ char gHoldList[512];
 char gDumpFolder[MAX_PATH];
 int gPicture = 0;
 int gFrame = 0;
+bool gInitialised = false;
+int gInitCells = 0;
+DWORD gInitClock = 0;
 
 DWORD FrameClockNow()
 {
@@ -137,6 +140,30 @@ void ResetActionTestHooks()
     gDumpFolder[0] = '\0';
     gActionFixedChoice = TileFixedChoice();
     gFrameClock = 0;
+    gInitialised = false;
+    gInitCells = 0;
+    gInitClock = 0;
+}
+
+void ActionInitialised()
+{
+    const TileGrid& g = gActionCells.grid;
+    int made = 0;
+    for (int r = 0; r < g.rows && r < TILE_GRID_MAX; ++r)
+        for (int c = 0; c < g.columns && c < TILE_GRID_MAX; ++c) {
+            HBITMAP cell = gActionCells.cells[r][c];
+            if (!cell)
+                continue;
+            // A handle given to two cells is one bitmap.
+            bool seen = false;
+            for (int i = 0; i <= r && !seen; ++i)
+                for (int j = 0; j < (i < r ? g.columns : c) && !seen; ++j)
+                    seen = gActionCells.cells[i][j] == cell;
+            made += !seen;
+        }
+    gInitCells = made;
+    gInitClock = gActionSeams.now();
+    gInitialised = true;
 }
 
 void ActionPictureStarted(int picture)
@@ -174,6 +201,8 @@ void DumpActionTimes()
         const long long frames = gFadeTiming.frames;
         fprintf(f, "fadeframe %.3f %lld\n", frames ? double(gFadeTiming.microseconds) / 1000.0 / double(frames) : 0.0,
                 frames);
+        if (gInitialised)
+            fprintf(f, "init %d %lu\n", gInitCells, (unsigned long)gInitClock);
         fclose(f);
     }
 }

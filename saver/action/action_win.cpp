@@ -157,6 +157,7 @@ void DoMainThread()
         WriteLog("+++ ActionThread nicht initialisiert!");
         gSaverUi.state = STATE_END;
     } else {
+        ActionInitialised();
         ShowWindowAsync(gActionWindow, SW_SHOWNA);
         WaitUntilShown();
         gPictureSetup.calendarFile[0] = '\0';
@@ -220,6 +221,9 @@ LRESULT CALLBACK ActionWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         return 0;
     case WM_DESTROY: {
         WriteLog("WM_DESTROY (Action)");
+        // Met again inside its own wait: the first one frees what is left.
+        if (gActionDestroying)
+            return 0;
         gActionDestroying = true;
         gActionWindow = nullptr;
         // The thread draws with the DC and the cells: they go only after it.

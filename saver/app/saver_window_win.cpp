@@ -35,6 +35,9 @@ SIZE gErrorSize;
 SaverBounce gBounce;
 POINT gLastMouse;
 bool gMouseLogged = false;
+// Set once the window is being destroyed: the action window's destruction
+// waits handling messages, and a close met there must not start it again.
+bool gDestroying = false;
 
 HINSTANCE Instance()
 {
@@ -81,6 +84,7 @@ void ResetSaverState()
 void OnSaverCreate(HWND window)
 {
     gSaverUi.closing = 0;
+    gDestroying = false;
     gWindow = window;
     GetClientRect(window, &gClient);
     gSaverUi.state = STATE_START;
@@ -317,6 +321,8 @@ void OnSaverTimer(HWND window)
 LRESULT OnSaverClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WriteLog("WM_CLOSE (s=%d, r=%d)", (int)gSaverUi.state, (int)gSaverUi.closing);
+    if (gDestroying)
+        return 0;
     if (gSaverUi.state <= 0) {
         if (gSaverUi.closing)
             return DefWindowProcA(window, message, wParam, lParam);
@@ -335,6 +341,7 @@ LRESULT OnSaverClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
     gSaverUi.closing = 1;
     gSaverUi.state = STATE_END;
+    gDestroying = true;
     DestroyWindow(window);
     return 0;
 }
