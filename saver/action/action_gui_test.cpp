@@ -1,218 +1,32 @@
 // The action thread in the running saver: veskosaver_test.scr /s in a virtual
 // desktop on an X display of the test's own, with a frame clock and hold
 // points, so that each held frame is known pixel for pixel.
-#include <windows.h>
-#include <shlobj.h>
-
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "common/picturedb/picture_record.h"
-#include "common/settings/registry.h"
-#include "common/win/data_folder.h"
-#include "tests/support/private_display.h"
-#include "tests/support/test_support.h"
-#include "tests/support/win_test_helpers.h"
+#include "app/running_saver_test.h"
 
 namespace {
 
+using st::ShotPixel;
 using vt::ReadText;
 using vt::WaitFor;
-using vt::WindowsPath;
 
-const std::string kScr = std::string(SETTINGS_KEY) + "\\SCR";
-
-// A 24-bit bottom-up BMP of w x h from a colour function (0xRRGGBB).
-std::vector<uint8_t> MakeBmp(int w, int h, const std::function<uint32_t(int, int)>& colour)
-{
-    const int row = (w * 3 + 3) & ~3;
-    const uint32_t size = 54 + uint32_t(row * h);
-    std::vector<uint8_t> b(size, 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            b[at + i] = uint8_t(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, size);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, uint32_t(w));
-    put32(22, uint32_t(h));
-    b[26] = 1;
-    b[28] = 24;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t c = colour(x, y);
-            uint8_t* p = &b[54 + size_t(h - 1 - y) * row + size_t(x) * 3];
-            p[0] = uint8_t(c);
-            p[1] = uint8_t(c >> 8);
-            p[2] = uint8_t(c >> 16);
-        }
-    return b;
-}
-
-PictureRecord Neutral(const std::string& picture)
-{
-    PictureRecord r;
-    memset(&r, 0, sizeof r);
-    r.state = 2;
-    r.weekdayMask = 0x7F;
-    r.hourTo = 24;
-    r.monthFrom = 1;
-    r.monthTo = 12;
-    r.saturationStep = 5;
-    strncpy(r.picture, picture.c_str(), sizeof r.picture - 1);
-    return r;
-}
-
-uint32_t ShotPixel(const vt::Pnm& shot, int x, int y)
-{
-    const uint8_t* p = &shot.pixels[(size_t(y) * shot.width + x) * shot.channels];
-    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-}
-
-class ActionProgram : public ::testing::Test {
+class ActionProgram : public st::HeldSaver {
 protected:
+    ActionProgram() : HeldSaver("action") {}
+
     void SetUp() override
     {
-        saver_ = WindowsPath(vt::BuildPath("bin/veskosaver_test.scr"));
-        ctl_ = WindowsPath(vt::BuildPath("bin/saverctltool.exe"));
-        ASSERT_NE(GetFileAttributesA(saver_.c_str()), INVALID_FILE_ATTRIBUTES) << "no test build of the saver";
-        work_ = WindowsPath(vt::BuildPath("saver_action_" + vt::TestName() + "_" +
-                                          std::to_string(GetCurrentProcessId())));
-        vt::DeleteFolderTree(work_);
-        ASSERT_TRUE(CreateDirectoryA(work_.c_str(), nullptr));
-        log_ = work_ + "\\840SCR.LOG";
-        ctlOut_ = work_ + "\\ctl.txt";
-        desktop_ = "VeskoAction" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++gRuns);
-        RegDeleteTreeA(HKEY_CURRENT_USER, kScr.c_str());
-        vt::SetDword(HKEY_CURRENT_USER, kScr, "DebugOn", 1);
-        HKEY key;
-        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kScr.c_str(), 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
-        RegSetValueExA(key, "DebugFileName", 0, REG_SZ, (const BYTE*)log_.c_str(), (DWORD)log_.size() + 1);
-        RegCloseKey(key);
+        HeldSaver::SetUp();
         SetSaver("SpeedAnimation", 80);
         SetSaver("Pause", 80);
         SetSaver("Calendar", 0);
-        char folder[MAX_PATH];
-        ASSERT_TRUE(FindDataFolder(folder));
-        db_ = std::string(folder) + "bilder.dat";
-        hadDb_ = vt::ReadFileBytes(db_, &savedDb_);
-        SetEnvironmentVariableA("VESKO_TEST_FRAMES", "1");
-        SetEnvironmentVariableA("VESKO_TEST_SEED", "4711");
-        held_ = CreateEventA(nullptr, FALSE, FALSE, "VeskoSaverHeld");
-        go_ = CreateEventA(nullptr, FALSE, FALSE, "VeskoSaverGo");
-        display_ = new vt::PrivateDisplay(work_);
     }
-
-    void TearDown() override
-    {
-        if (process_) {
-            if (WaitForSingleObject(process_, 0) != WAIT_OBJECT_0)
-                TerminateProcess(process_, 99);
-            WaitForSingleObject(process_, 5000);
-            CloseHandle(process_);
-        }
-        delete display_;
-        for (const char* name : {"VESKO_TEST_FRAMES", "VESKO_TEST_SEED", "VESKO_TEST_HOLD", "VESKO_TEST_EFFECT",
-                                 "VESKO_TEST_BITMAPS", "VESKO_TEST_DUMP", "SAVERCTL_OUT"})
-            SetEnvironmentVariableA(name, nullptr);
-        CloseHandle(held_);
-        CloseHandle(go_);
-        if (hadDb_)
-            vt::WriteFileBytes(db_, savedDb_);
-        else
-            DeleteFileA(db_.c_str());
-        RegDeleteTreeA(HKEY_CURRENT_USER, kScr.c_str());
-        vt::DeleteFolderTree(work_);
-    }
-
-    void SetSaver(const char* name, DWORD value) { vt::SetDword(HKEY_CURRENT_USER, kScr, name, value); }
-
-    // The database: one neutral record per picture file.
-    void WriteDatabase(const std::vector<std::string>& pictures)
-    {
-        std::vector<uint8_t> bytes;
-        for (const std::string& p : pictures) {
-            uint8_t encoded[PICTURE_RECORD_SIZE];
-            PictureRecord r = Neutral(p);
-            EncodePictureRecord(&r, encoded);
-            bytes.insert(bytes.end(), encoded, encoded + PICTURE_RECORD_SIZE);
-        }
-        ASSERT_TRUE(vt::WriteFileBytes(db_, bytes));
-    }
-
-    std::string WritePicture(const std::string& name, int w, int h, const std::function<uint32_t(int, int)>& colour)
-    {
-        const std::string path = work_ + "\\" + name;
-        EXPECT_TRUE(vt::WriteFileBytes(path, MakeBmp(w, h, colour)));
-        return path;
-    }
-
-    bool Run()
-    {
-        display_->StartProgram(desktop_, saver_, {"/s"});
-        if (!vt::WaitForDesktop(desktop_, 30000))
-            return false;
-        HWND window = nullptr;
-        DWORD pid = 0;
-        vt::OnDesktop(desktop_, [&] {
-            WaitFor([&] { return (window = FindWindowA("ScrClass", "KV840")) != nullptr; }, 30000);
-            if (window)
-                GetWindowThreadProcessId(window, &pid);
-        });
-        if (pid)
-            process_ = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
-        return process_ != nullptr;
-    }
-
-    // Waits for the saver to stand at its next hold point.
-    bool Held(DWORD ms = 30000) { return WaitForSingleObject(held_, ms) == WAIT_OBJECT_0; }
-    void Release() { SetEvent(go_); }
-
-    vt::Pnm Shot(const std::string& name)
-    {
-        vt::Pnm shot;
-        EXPECT_TRUE(vt::TakeScreenshot(vt::BuildPath("screenshots/" + vt::TestName() + "_" + name + ".png"), &shot));
-        return shot;
-    }
-
-    std::string Ctl(const std::vector<std::string>& args)
-    {
-        DeleteFileA(ctlOut_.c_str());
-        SetEnvironmentVariableA("SAVERCTL_OUT", ctlOut_.c_str());
-        display_->StartProgram(desktop_, ctl_, args);
-        std::string out;
-        WaitFor([&] { out = ReadText(ctlOut_); return out.find('\n') != std::string::npos; }, 30000);
-        return out;
-    }
-
-    long EndsWithin(DWORD ms)
-    {
-        if (!process_ || WaitForSingleObject(process_, ms) != WAIT_OBJECT_0)
-            return -1;
-        DWORD code = 0;
-        GetExitCodeProcess(process_, &code);
-        return (long)code;
-    }
-
-    static int gRuns;
-    std::string saver_, ctl_, work_, log_, ctlOut_, desktop_, db_;
-    std::vector<uint8_t> savedDb_;
-    bool hadDb_ = false;
-    HANDLE held_ = nullptr, go_ = nullptr;
-    vt::PrivateDisplay* display_ = nullptr;
-    HANDLE process_ = nullptr;
 };
-
-int ActionProgram::gRuns = 0;
 
 uint32_t Tile(int x, int y)
 {
@@ -249,8 +63,9 @@ TEST_F(ActionProgram, FirstPictureIsTiledCellByCell)
             ASSERT_TRUE(tile == 7500 || black == 7500) << "frame " << k << " cell " << cell << ": " << tile << " "
                                                        << black;
             // A cell changes once and stays.
-            if (shownBefore[cell])
+            if (shownBefore[cell]) {
                 ASSERT_EQ(tile, 7500) << "frame " << k << " cell " << cell;
+            }
             shownBefore[cell] = tile == 7500;
             whole += tile == 7500;
         }
@@ -328,8 +143,9 @@ TEST_P(ActionInput, EndsTheSaverInsideATransition)
         display_->Start(400, 300, 24);
         // The cursor is placed from inside the desktop, before the saver takes
         // its position as the start of the movement.
-        if (mouse)
+        if (mouse) {
             ASSERT_EQ(Ctl({"move", "100", "150"}), "sent\n");
+        }
         ASSERT_TRUE(Run()) << ReadText(log_);
         ASSERT_TRUE(Held(60000)) << ReadText(log_);
         if (mouse)
@@ -342,13 +158,7 @@ TEST_P(ActionInput, EndsTheSaverInsideATransition)
         EXPECT_NE(log.find(mouse ? "Maus bewegt ..." : "Taste gedr\xfc" "ckt"), std::string::npos) << log;
         EXPECT_NE(log.find("ActionThread beendet"), std::string::npos) << log;
         // A saver left running would hold its mutex against the next case.
-        if (WaitForSingleObject(process_, 0) != WAIT_OBJECT_0)
-            TerminateProcess(process_, 99);
-        WaitForSingleObject(process_, 5000);
-        CloseHandle(process_);
-        process_ = nullptr;
-        display_->Stop();
-        desktop_ += "x";
+        NextRun();
     }
 }
 
@@ -521,7 +331,7 @@ size_t After(const std::string& text, size_t from, const std::string& what)
 // library's cancel, counts as failed, and the thread ends.
 TEST_F(ActionProgram, AKeyWhileAPictureLoadsCancelsTheRead)
 {
-    const std::string slow = WindowsPath(vt::FixturePath("sa_slow.jp2"));
+    const std::string slow = vt::WindowsPath(vt::FixturePath("sa_slow.jp2"));
     ASSERT_NE(GetFileAttributesA(slow.c_str()), INVALID_FILE_ATTRIBUTES) << slow;
     // Its only record: picture 1 is it, picture 2 a built-in (the record
     // shown last is kept back once), picture 3 it again.

@@ -108,7 +108,7 @@ protected:
         delete display_;
         display_ = nullptr;
         for (const char* name : {"VESKO_TEST_FRAMES", "VESKO_TEST_SEED", "VESKO_TEST_HOLD", "VESKO_TEST_EFFECT",
-                                 "VESKO_TEST_BITMAPS", "VESKO_TEST_CLOCK", "SAVERCTL_OUT"})
+                                 "VESKO_TEST_BITMAPS", "VESKO_TEST_CLOCK", "VESKO_TEST_DUMP", "SAVERCTL_OUT"})
             SetEnvironmentVariableA(name, nullptr);
         RegDeleteTreeA(HKEY_CURRENT_USER, kScr.c_str());
         vt::DeleteFolderTree(work_);
