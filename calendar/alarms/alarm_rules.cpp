@@ -81,7 +81,9 @@ AlarmTime MakeAlarmTime(int year, int month, int day, int hour, int minute)
 
 int32_t AlarmMinuteStamp(const AlarmTime& t)
 {
-    return t.year * 525600 + t.dayOfYear * 1440 + t.hour * 60 + t.minute;
+    // A year of 366 days, so that December 31 of a leap year does not meet
+    // January 1 of the next.
+    return t.year * 527040 + t.dayOfYear * 1440 + t.hour * 60 + t.minute;
 }
 
 bool KeepLoadedAlarm(const AlarmRecord* r, int autoDelete, const AlarmTime& today)

@@ -136,6 +136,9 @@ TEST(AlarmDue, MinuteStampsDifferPerMinuteOnly)
     EXPECT_NE(AlarmMinuteStamp(At("2026-12-10 10:00")), AlarmMinuteStamp(At("2026-12-10 11:00")));
     EXPECT_NE(AlarmMinuteStamp(At("2026-12-10 10:00")), AlarmMinuteStamp(At("2027-12-10 10:00")));
     EXPECT_LT(AlarmMinuteStamp(At("2026-12-31 23:59")), AlarmMinuteStamp(At("2027-01-01 00:00")));
+    // A leap year's last day and the next year's first, a day apart at one time of day.
+    EXPECT_NE(AlarmMinuteStamp(At("2028-12-31 10:00")), AlarmMinuteStamp(At("2029-01-01 10:00")));
+    EXPECT_LT(AlarmMinuteStamp(At("2028-12-31 23:59")), AlarmMinuteStamp(At("2029-01-01 00:00")));
 }
 
 std::vector<AlarmRecord> Named(const std::vector<const char*>& names)

@@ -30,7 +30,9 @@ int CreateNotesWindow();
 LRESULT CALLBACK NotesOwnerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK NotesDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK NoteEditKeyProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
-// Saves the current note with `text` (NULL: the text control's); 1 when a file was written.
+// Saves the current note with `text` (NULL: the text control's); 1 when a file
+// was written. A note dropped for its empty text gives way in the window to the
+// note the list then stands at.
 int SaveNoteFile(HWND window, const char* text);
 // Reads the current note's file into buffer (NOTE_TEXT_LIMIT + 1 bytes); 1 when it was read whole.
 int ReadNoteFile(HWND window, char* buffer);

@@ -365,6 +365,54 @@ TEST_F(NotesWindow, WithTheListFullShowAndNewShowTheLastNote)
     EXPECT_TRUE(gBoxes.empty());
 }
 
+// An emptied note is dropped when it is saved; the window then shows the note
+// the list stands at, so the next edit never lands in a note that is not in view.
+TEST_F(NotesWindow, ClosingAnEmptyNoteLeavesNoOtherNoteToBeOverwrittenUnseen)
+{
+    const std::string kept = Name(12, 9, 8, 0, 'a');
+    OldNote(kept, Of("kept"));
+    Create();
+    gSettings.NoteStartNew = 0;
+    Show();   // the first show begins a new note
+    EXPECT_EQ(Title(), "10.12.2026 10:05 a");
+    SendMessageA(dialog_, WM_APP_NOTECLOSE, 0, 0);   // empty: no file
+    Show();   // no new note: what the window holds now
+    const std::string title = Title(), shown = Text();
+    EXPECT_EQ(title, TitleOf(kept));
+    EXPECT_EQ(shown, "kept");
+    Type("oops ");
+    const std::string typed = Text();
+    SendMessageA(dialog_, WM_APP_NOTECLOSE, 0, 0);
+    EXPECT_EQ(Files(), std::vector<std::string>{kept});
+    EXPECT_EQ(Read(kept), Of(typed));
+    EXPECT_NE(typed.find("kept"), std::string::npos) << typed;
+    EXPECT_TRUE(gBoxes.empty());
+}
+
+TEST_F(NotesWindow, ReadOnlyOnAnEmptiedNoteLeavesTheNextNoteAsItWas)
+{
+    const std::string first = Name(12, 1, 9, 0, 'a'), second = Name(12, 2, 9, 0, 'a');
+    OldNote(first, Of("first"));
+    OldNote(second, Of("second"));
+    Create();
+    Show();
+    Click(IDC_NOTE_BACK);
+    Click(IDC_NOTE_BACK);
+    ASSERT_EQ(Title(), TitleOf(first));
+    SendMessageA(Edit(), EM_SETSEL, 0, -1);
+    SendMessageA(Edit(), WM_CLEAR, 0, 0);
+    SendMessageA(dialog_, WM_APP_NOTEREADONLY, 0, 0);
+    EXPECT_EQ(Files(), std::vector<std::string>{second});
+    EXPECT_FALSE(GetFileAttributesA(Path(second).c_str()) & FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(Title(), TitleOf(second));
+    EXPECT_EQ(Text(), "second");
+    EXPECT_TRUE(Shows(IDC_NOTE_READONLY, "NOTE_RO_OFF"));
+    Type("2nd ");
+    SendMessageA(dialog_, WM_APP_NOTECLOSE, 0, 0);
+    EXPECT_EQ(Read(second), Of("2nd second"));
+    EXPECT_TRUE(gBoxes.empty());
+}
+
 TEST_F(NotesWindow, ListIsSortedWithoutCaseAndLeavesOutNamesBefore2000)
 {
     // Written in a shuffled order, letters in both cases: a, B, c in one minute.

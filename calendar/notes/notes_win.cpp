@@ -286,8 +286,15 @@ void Rescan(HWND window)
 void ToggleReadOnly(HWND window)
 {
     gSaveText = nullptr;
-    if (SaveCurrentNote(&gNotes, kIo) == kNoteSaveFailed)
+    NoteSaveResult saved = SaveCurrentNote(&gNotes, kIo);
+    if (saved == kNoteSaveFailed)
         return;
+    // The emptied note is gone: the list stands at another one, whose
+    // attribute is not what the user asked to change.
+    if (saved == kNoteRemoved) {
+        Move(window, kNoteLoad);
+        return;
+    }
     NoteEntry* e = CurrentEntry();
     char path[MAX_PATH];
     if (!e || !PathOf(e->name, path))
@@ -425,12 +432,16 @@ void OnDestroy(HWND window)
 
 }  // namespace
 
-int SaveNoteFile(HWND, const char* text)
+int SaveNoteFile(HWND window, const char* text)
 {
     gSaveText = text;
     NoteSaveKind kind = DecideNoteSave(&gNotes, IoTextEmpty(nullptr));
     NoteSaveResult result = SaveCurrentNote(&gNotes, kIo);
     gSaveText = nullptr;
+    // Dropping the emptied note left the list at another one: show that one,
+    // so that the next edit goes into the file of the note in view.
+    if (result == kNoteRemoved && window)
+        Move(window, kNoteLoad);
     return kind == kNoteSaveWrite && result == kNoteSaved ? 1 : 0;
 }
 
