@@ -12,6 +12,7 @@
 #include "base/app.h"
 #include "base/seams.h"
 #include "base/ui_state.h"
+#include "common/bitmap/bitmap.h"
 #include "settings/log.h"
 #include "settings/settings.h"
 
@@ -42,24 +43,6 @@ bool gDestroying = false;
 HINSTANCE Instance()
 {
     return gSaverInstance ? gSaverInstance : GetModuleHandleA(nullptr);
-}
-
-// The picture at (x, y) of the window's client area.
-void DrawPicture(HWND window, int x, int y, HBITMAP bitmap)
-{
-    BITMAP info;
-    if (!bitmap || !GetObjectA(bitmap, sizeof(info), &info))
-        return;
-    HDC dc = GetDC(window);
-    if (!dc)
-        return;
-    if (HDC memory = CreateCompatibleDC(dc)) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(dc, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
-        SelectObject(memory, old);
-        DeleteDC(memory);
-    }
-    ReleaseDC(window, dc);
 }
 
 void SetTickPeriod(HWND window, UINT ms)
@@ -298,7 +281,7 @@ void OnSaverTimer(HWND window)
         if (plan.bounceStep) {
             if (StepBounce(&gBounce, gClient.right, gClient.bottom, gErrorSize.cx, gErrorSize.cy, secure) ==
                 BOUNCE_DRAW) {
-                DrawPicture(window, gBounce.x, gBounce.y, gErrorBitmap);
+                BlitBitmapToWindow(window, gBounce.x, gBounce.y, gErrorBitmap);
             } else {
                 CloseNow(window);
                 plan.next = STATE_ENDING;
@@ -366,7 +349,7 @@ void DrawPreviewPicture(HWND window)
         }
     }
     if (gPreviewBitmap)
-        DrawPicture(window, gPreviewPos.x, gPreviewPos.y, gPreviewBitmap);
+        BlitBitmapToWindow(window, gPreviewPos.x, gPreviewPos.y, gPreviewBitmap);
 }
 
 void CoverPrimaryScreen(HWND window)
