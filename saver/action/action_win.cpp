@@ -16,6 +16,7 @@
 #include "app/saver_rules.h"
 #include "app/saver_window.h"
 #include "base/app.h"
+#include "base/dispatch_wait.h"
 #include "base/seams.h"
 #include "base/ui_state.h"
 #include "imaging/formats/jpeg2000/saj2k.h"
@@ -51,32 +52,6 @@ int LoadNextPicture(void*, int layout)
 void CutForLoader(HBITMAP bitmap, int startRow, int startColumn, int rows, int columns)
 {
     CutPictureIntoCells(bitmap, startRow, startColumn, rows, columns);
-}
-
-// Waits for a handle up to `milliseconds`, handling the UI thread's messages.
-bool WaitDispatching(HANDLE handle, DWORD milliseconds)
-{
-    const DWORD end = GetTickCount() + milliseconds;
-    for (;;) {
-        const LONG left = LONG(end - GetTickCount());
-        if (left <= 0)
-            return WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
-        const DWORD r = MsgWaitForMultipleObjects(1, &handle, FALSE, DWORD(left), QS_ALLINPUT);
-        if (r == WAIT_OBJECT_0)
-            return true;
-        if (r != WAIT_OBJECT_0 + 1)
-            return WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            // The saver's own loop must still see the quit.
-            if (message.message == WM_QUIT) {
-                PostQuitMessage(int(message.wParam));
-                return WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
-            }
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-    }
 }
 
 // The window is shown from the UI thread: drawing before it stands and has

@@ -10,7 +10,10 @@ long long Microseconds()
     LARGE_INTEGER now, frequency;
     QueryPerformanceCounter(&now);
     QueryPerformanceFrequency(&frequency);
-    return now.QuadPart * 1000000 / frequency.QuadPart;
+    // Whole seconds and the rest apart: counts times a million overflow after
+    // days of uptime.
+    const long long seconds = now.QuadPart / frequency.QuadPart, rest = now.QuadPart % frequency.QuadPart;
+    return seconds * 1000000 + rest * 1000000 / frequency.QuadPart;
 }
 
 }  // namespace

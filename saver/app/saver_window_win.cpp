@@ -10,6 +10,7 @@
 #include "app/saver_rules.h"
 #include "app/system_facts.h"
 #include "base/app.h"
+#include "base/dispatch_wait.h"
 #include "base/seams.h"
 #include "base/ui_state.h"
 #include "common/bitmap/bitmap.h"
@@ -114,32 +115,6 @@ void OnSaverCreate(HWND window)
     SetTickPeriod(window, kStartPeriod);
 }
 
-// Waits for a thread while the window's messages go on: the cover thread
-// moves a window of this thread.
-bool WaitWhileDispatching(HANDLE thread, DWORD ms)
-{
-    DWORD start = GetTickCount();
-    for (;;) {
-        DWORD waited = GetTickCount() - start;
-        if (waited >= ms)
-            return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
-        DWORD r = MsgWaitForMultipleObjects(1, &thread, FALSE, ms - waited, QS_ALLINPUT);
-        if (r == WAIT_OBJECT_0)
-            return true;
-        if (r != WAIT_OBJECT_0 + 1)
-            return false;
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                PostQuitMessage((int)msg.wParam);
-                return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
-            }
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-}
-
 void OnSaverDestroy(HWND window)
 {
     WriteLog("SCR wird beendet ...");
@@ -157,7 +132,7 @@ void OnSaverDestroy(HWND window)
         gSaverUi.state = STATE_ENDING;
     bool ended = true;
     for (HANDLE thread : {GetCoverThread(), GetActionThread()})
-        if (thread && !WaitWhileDispatching(thread, 5000))
+        if (thread && !WaitDispatching(thread, 5000))
             ended = false;
     if (HWND cover = GetCoverWindow())
         DestroyWindow(cover);
