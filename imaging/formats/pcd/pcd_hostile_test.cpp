@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/core/buffers.h"
 #include "pcd_test_util.h"
 
 namespace {
@@ -67,6 +68,22 @@ TEST_P(PcdHostile, BadHeadersAndCutPlanesGiveNoPicture)
             EXPECT_EQ(0u, r.height) << c.name;
         }
     }
+}
+
+// An enlargement whose picture the limit cannot hold is refused before its
+// planes are enlarged and its streams read: a bad code in the 4Base stream,
+// which gives 63 when it is read, is never reached.
+TEST_P(PcdHostile, AnEnlargementPastTheLimitIsRefusedBeforeItsStreams)
+{
+    // Room for the 1536 x 1024 planes, not for the picture at 3 bytes a pixel.
+    ISSetMaxAlloc(uint64_t(1536) * 1024 * 2);
+    const Result past = pcdt::ReadFixture("fault_code17.pcd", GetParam(), 4);
+    const Result base = pcdt::ReadFixture("uniform_100_156_137.pcd", GetParam(), 3);
+    ISSetMaxAlloc(0);
+    EXPECT_FALSE(past.made);
+    EXPECT_EQ(1, past.status);
+    EXPECT_TRUE(base.made);
+    EXPECT_EQ(0, base.status);
 }
 
 TEST_P(PcdHostile, AStreamOfZerosWithoutSyncGivesTheEnlargementAndThree)

@@ -48,6 +48,9 @@ void CISPCDReader::Read(CISReadCall& call, uint32_t* width, uint32_t* height, in
     // The stored level's size, then the final one.
     const uint32_t w = 192u << (stored - 1), h = 128u << (stored - 1);
     const uint32_t W = w << (index - stored), H = h << (index - stored);
+    // Refused before the decoding and enlarging that would only end there.
+    if (uint64_t(W) * H * 3 > ISMaxAlloc())
+        throw ISException("Image too large", 1);
     const size_t stride = W;
     const size_t planeBytes = size_t(W) * H + 1;
     ISArray<BYTE> planeY, planeC1, planeC2;
