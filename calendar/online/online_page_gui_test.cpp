@@ -379,6 +379,24 @@ TEST_F(OnlinePage, PreviewOpensAtThePicturesSizeAndItsFileGoesWithIt)
     EXPECT_FALSE(Exists(file));
 }
 
+TEST_F(OnlinePage, AFailedPreviewLeavesNoFileBehind)
+{
+    StartServer();
+    Catalogue(kFive);
+    Serve(*server_, "A2\\b2.jpg", ReadAll(vt::FixturePath("online_thumb.bmp")));
+    OpenSheet();
+    // a1.jpg has no preview on the server (404), b2.jpg's is a bitmap.
+    for (int i = 0; i < 2; ++i) {
+        if (i)
+            Click(IDC_ONLINE_NEXT);
+        Click(IDC_ONLINE_PREVIEWBUTTON);
+        EXPECT_EQ(kFehler, Text(IDC_ONLINE_STATUS)) << i;
+        EXPECT_EQ(nullptr, gOnlinePage.preview) << i;
+        EXPECT_STREQ("", gOnlinePage.previewFile) << i;
+        ExpectNoTemporaryFiles("preview " + std::to_string(i));
+    }
+}
+
 TEST_F(OnlinePage, AnswersThatAreNoJpegAreDeletedAndReported)
 {
     StartServer();

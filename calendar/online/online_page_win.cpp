@@ -297,6 +297,8 @@ void Preview(HWND page)
                                            (LPARAM)gOnlinePage.previewFile);
         SetStatus(page, "");
     } else {
+        // GetTempFileNameA made the file; nothing else would delete it.
+        DeleteFileA(gOnlinePage.previewFile);
         gOnlinePage.previewFile[0] = 0;
         SetStatus(page, Text("FEHLERDOWNLOAD", "Fehler beim Runterladen!"));
     }
