@@ -292,11 +292,17 @@ void Preview(HWND page)
     SetStatus(page, Text("PREVIEWDOWNLOAD", "Vorschau wird heruntergeladen..."));
     char query[80];
     snprintf(query, sizeof(query), "A=2&B=%s", record.id);
-    if (DownloadOnlineFile(query, gOnlinePage.previewFile, kPreviewLimit)) {
-        gOnlinePage.preview = CreateDialogParamA(gInstance, MAKEINTRESOURCEA(IDD_ONLINE_PREVIEW), page, OnlinePreviewDialogProc,
-                                           (LPARAM)gOnlinePage.previewFile);
+    HWND preview = nullptr;
+    if (DownloadOnlineFile(query, gOnlinePage.previewFile, kPreviewLimit))
+        preview = CreateDialogParamA(gInstance, MAKEINTRESOURCEA(IDD_ONLINE_PREVIEW), page, OnlinePreviewDialogProc,
+                                     (LPARAM)gOnlinePage.previewFile);
+    // The window shows itself only when the picture loads; one that cannot goes again.
+    if (preview && IsWindowVisible(preview)) {
+        gOnlinePage.preview = preview;
         SetStatus(page, "");
     } else {
+        if (preview)
+            DestroyWindow(preview);
         // GetTempFileNameA made the file; nothing else would delete it.
         DeleteFileA(gOnlinePage.previewFile);
         gOnlinePage.previewFile[0] = 0;
