@@ -38,11 +38,8 @@ void DownloadThumbnails(HWND progress, const char* catalogueUrl)
             SendMessageA(progress, PBM_SETRANGE, 0, MAKELPARAM(0, (WORD)count));
             SendMessageA(progress, PBM_SETSTEP, 1, 0);
         }
-        // The options sheet's reload blanks and refills the folder: copy it whole.
         char dataFolder[MAX_PATH];
-        LockSettings();
-        lstrcpynA(dataFolder, gSettings.DataFolder, sizeof(dataFolder));
-        UnlockSettings();
+        CopySettingPath(gSettings.DataFolder, dataFolder);
         for (int i = 0; i < count && !gShutdown; ++i) {
             if (progress)
                 SendMessageA(progress, PBM_STEPIT, 0, 0);
