@@ -62,6 +62,9 @@ void DownloadThumbnails(HWND progress, const char* catalogueUrl)
             int whole = RunHttpRequest(&session, query, HTTP_FLAGS_THUMBNAIL, kThumbnailLimit, &sink, &answer);
             // Only a picture the page can show is kept: never an error page or a stranger.
             FinishFileTarget(&target, whole == 1 && LooksLikeJpeg(target.head, target.headCount));
+            // The proxy's login declined: the next thumbnail would only ask again.
+            if (answer.status == HTTP_STATUS_PROXY_AUTH_REQ)
+                break;
         }
         if (progress) {
             int high = (int)SendMessageA(progress, PBM_GETRANGE, FALSE, 0);
