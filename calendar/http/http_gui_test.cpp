@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -213,6 +214,33 @@ TEST_F(Worker, FetchesOnlyMissingValidThumbnailsAndKeepsOnlyJpegs)
     EXPECT_EQ(5u, server.Requests().size());
     for (const vt::WebRequest& r : server.Requests())
         EXPECT_EQ("KV840 V3.3.0.2706", r.userAgent);
+}
+
+TEST_F(Worker, AProxyLoginTheUserDeclinesEndsThePass)
+{
+    vt::WebServer server;
+    ASSERT_TRUE(server.Started());
+    SetServerBase(server.Base().c_str());
+    std::vector<std::string> ids;
+    for (int i = 0; i < 5; ++i) {
+        ids.push_back("q" + std::to_string(i) + ".jpg");
+        Serve(server, "A1\\" + ids.back(), FakeJpeg(i));
+    }
+    WriteCatalogue(ids);
+    ASSERT_TRUE(server.Control(R"([{"prefix": "/foto/", "status": 407}])"));
+    static std::atomic<int> asked;
+    asked = 0;
+    gHttpSeams.proxyDialog = [](HWND) -> INT_PTR {
+        ++asked;
+        return 0;
+    };
+    ASSERT_EQ(1, StartThumbnailDownload());
+    ASSERT_FALSE(server.Requests(1).empty());
+    // Time for the rest of the pass: one dialog, not one for each thumbnail.
+    Sleep(3000);
+    EXPECT_EQ(1, asked.load());
+    EXPECT_EQ(1u, server.Requests().size());
+    EXPECT_TRUE(FilesLike(data_ + "online\\thumbs", "").empty());
 }
 
 TEST_F(Worker, ShutDownDuringASlowPassEndsItAfterAtMostOneMoreRequest)

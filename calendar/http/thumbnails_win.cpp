@@ -38,11 +38,8 @@ void DownloadThumbnails(HWND progress, const char* catalogueUrl)
             SendMessageA(progress, PBM_SETRANGE, 0, MAKELPARAM(0, (WORD)count));
             SendMessageA(progress, PBM_SETSTEP, 1, 0);
         }
-        // The options sheet's reload blanks and refills the folder: copy it whole.
         char dataFolder[MAX_PATH];
-        LockSettings();
-        lstrcpynA(dataFolder, gSettings.DataFolder, sizeof(dataFolder));
-        UnlockSettings();
+        CopySettingPath(gSettings.DataFolder, dataFolder);
         for (int i = 0; i < count && !gShutdown; ++i) {
             if (progress)
                 SendMessageA(progress, PBM_STEPIT, 0, 0);
@@ -65,6 +62,9 @@ void DownloadThumbnails(HWND progress, const char* catalogueUrl)
             int whole = RunHttpRequest(&session, query, HTTP_FLAGS_THUMBNAIL, kThumbnailLimit, &sink, &answer);
             // Only a picture the page can show is kept: never an error page or a stranger.
             FinishFileTarget(&target, whole == 1 && LooksLikeJpeg(target.head, target.headCount));
+            // The proxy's login declined: the next thumbnail would only ask again.
+            if (answer.status == HTTP_STATUS_PROXY_AUTH_REQ)
+                break;
         }
         if (progress) {
             int high = (int)SendMessageA(progress, PBM_GETRANGE, FALSE, 0);

@@ -379,6 +379,29 @@ TEST_F(OnlinePage, PreviewOpensAtThePicturesSizeAndItsFileGoesWithIt)
     EXPECT_FALSE(Exists(file));
 }
 
+TEST_F(OnlinePage, AFailedPreviewLeavesNoFileBehind)
+{
+    StartServer();
+    Catalogue(kFive);
+    Serve(*server_, "A2\\b2.jpg", ReadAll(vt::FixturePath("online_thumb.bmp")));
+    std::vector<uint8_t> broken = {0xFF, 0xD8, 0xFF};
+    const std::vector<uint8_t> noise = vt::RandomBytes(3000, 11);
+    broken.insert(broken.end(), noise.begin(), noise.end());
+    Serve(*server_, "A2\\c3.jpg", broken);
+    OpenSheet();
+    // a1.jpg has no preview on the server (404), b2.jpg's is a bitmap, c3.jpg's
+    // starts like a JPEG but cannot be read: no window that never shows.
+    for (int i = 0; i < 3; ++i) {
+        if (i)
+            Click(IDC_ONLINE_NEXT);
+        Click(IDC_ONLINE_PREVIEWBUTTON);
+        EXPECT_EQ(kFehler, Text(IDC_ONLINE_STATUS)) << i;
+        EXPECT_EQ(nullptr, gOnlinePage.preview) << i;
+        EXPECT_STREQ("", gOnlinePage.previewFile) << i;
+        ExpectNoTemporaryFiles("preview " + std::to_string(i));
+    }
+}
+
 TEST_F(OnlinePage, AnswersThatAreNoJpegAreDeletedAndReported)
 {
     StartServer();

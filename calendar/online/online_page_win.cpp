@@ -55,58 +55,26 @@ void Enable(HWND page, int id, bool on)
     EnableWindow(GetDlgItem(page, id), on);
 }
 
-void CopySetting(const char* setting, char* out)
-{
-    LockSettings();
-    lstrcpynA(out, setting, MAX_PATH);
-    UnlockSettings();
-}
-
 bool FileExists(const char* path)
 {
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-// The whole catalogue, read once for each show.
-std::vector<OnlineCatalogRecord> ReadCatalogue()
-{
-    char path[MAX_PATH];
-    CopySetting(gSettings.OnlineCatalogPath, path);
-    std::vector<uint8_t> bytes;
-    HANDLE file = path[0] ? CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
-                          : INVALID_HANDLE_VALUE;
-    if (file == INVALID_HANDLE_VALUE)
-        return {};
-    LARGE_INTEGER size;
-    if (GetFileSizeEx(file, &size)) {
-        const int count = OnlineRecordCount(size.QuadPart);
-        // The server's catalogue gives at most 64,000 bytes of lines: far fewer records.
-        const int kept = count < 0x100000 ? count : 0x100000;
-        bytes.resize((size_t)kept * ONLINE_RECORD_SIZE);
-        DWORD read = 0;
-        if (!bytes.empty() && (!ReadFile(file, bytes.data(), (DWORD)bytes.size(), &read, nullptr) || read != bytes.size()))
-            bytes.clear();
-    }
-    CloseHandle(file);
-    return DecodeOnlineRecords(bytes.data(), bytes.size());
-}
-
 int CountRecords()
 {
-    return (int)ReadCatalogue().size();
+    return (int)ReadOnlineRecords().size();
 }
 
 void ScanForNew()
 {
-    const std::vector<OnlineCatalogRecord> records = ReadCatalogue();
+    const std::vector<OnlineCatalogRecord> records = ReadOnlineRecords();
     gOnlinePage.count = (int)records.size();
     gOnlinePage.first = gOnlinePage.current = FirstNewOnlineRecord(records.data(), gOnlinePage.count, (int64_t)gOnlinePage.lastPO);
 }
 
 bool ReadCurrent(OnlineCatalogRecord* record)
 {
-    const std::vector<OnlineCatalogRecord> records = ReadCatalogue();
+    const std::vector<OnlineCatalogRecord> records = ReadOnlineRecords();
     if (gOnlinePage.current < 0 || gOnlinePage.current >= (int)records.size())
         return false;
     *record = records[(size_t)gOnlinePage.current];
@@ -195,12 +163,12 @@ void ShowRecord(HWND page)
 {
     HCURSOR cursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     SetThumbnail(page, nullptr);
-    const std::vector<OnlineCatalogRecord> records = ReadCatalogue();
+    const std::vector<OnlineCatalogRecord> records = ReadOnlineRecords();
     gOnlinePage.count = (int)records.size();
     const int found = WalkOnlineShow(records.data(), gOnlinePage.count, gOnlinePage.filter, &gOnlinePage.current, &gOnlinePage.direction);
     bool shown = false;
     char data[MAX_PATH], thumbnail[MAX_PATH], picture[MAX_PATH];
-    CopySetting(gSettings.DataFolder, data);
+    CopySettingPath(gSettings.DataFolder, data);
     if (found >= 0 && BuildOnlinePath(data, kOnlineThumbnail, records[(size_t)found].id, thumbnail, MAX_PATH) &&
         BuildOnlinePath(data, kOnlinePicture, records[(size_t)found].id, picture, MAX_PATH)) {
         const char* id = records[(size_t)found].id;
@@ -247,7 +215,7 @@ void FillThemes(HWND page)
     HWND combo = GetDlgItem(page, IDC_ONLINE_THEME);
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
     char path[MAX_PATH];
-    CopySetting(gSettings.OnlineThemesPath, path);
+    CopySettingPath(gSettings.OnlineThemesPath, path);
     if (path[0] && FileExists(path)) {
         int themes = (int)GetPrivateProfileIntA("Deutsch", "T", 0, path);
         themes = themes < 0 ? 0 : themes > kThemeMax ? kThemeMax : themes;
@@ -292,11 +260,19 @@ void Preview(HWND page)
     SetStatus(page, Text("PREVIEWDOWNLOAD", "Vorschau wird heruntergeladen..."));
     char query[80];
     snprintf(query, sizeof(query), "A=2&B=%s", record.id);
-    if (DownloadOnlineFile(query, gOnlinePage.previewFile, kPreviewLimit)) {
-        gOnlinePage.preview = CreateDialogParamA(gInstance, MAKEINTRESOURCEA(IDD_ONLINE_PREVIEW), page, OnlinePreviewDialogProc,
-                                           (LPARAM)gOnlinePage.previewFile);
+    HWND preview = nullptr;
+    if (DownloadOnlineFile(query, gOnlinePage.previewFile, kPreviewLimit))
+        preview = CreateDialogParamA(gInstance, MAKEINTRESOURCEA(IDD_ONLINE_PREVIEW), page, OnlinePreviewDialogProc,
+                                     (LPARAM)gOnlinePage.previewFile);
+    // The window shows itself only when the picture loads; one that cannot goes again.
+    if (preview && IsWindowVisible(preview)) {
+        gOnlinePage.preview = preview;
         SetStatus(page, "");
     } else {
+        if (preview)
+            DestroyWindow(preview);
+        // GetTempFileNameA made the file; nothing else would delete it.
+        DeleteFileA(gOnlinePage.previewFile);
         gOnlinePage.previewFile[0] = 0;
         SetStatus(page, Text("FEHLERDOWNLOAD", "Fehler beim Runterladen!"));
     }
@@ -310,7 +286,7 @@ void Install(HWND page)
     if (!ReadCurrent(&record) || !record.id[0])
         return;
     char data[MAX_PATH], target[MAX_PATH];
-    CopySetting(gSettings.DataFolder, data);
+    CopySettingPath(gSettings.DataFolder, data);
     if (!BuildOnlinePath(data, kOnlinePicture, record.id, target, MAX_PATH)) {
         SetStatus(page, Text("FEHLERDOWNLOAD", "Fehler beim Runterladen!"));
         return;
@@ -344,7 +320,7 @@ void UpdateNow(HWND page)
     ClosePreview();
     SetProgress(0);
     char catalogue[MAX_PATH], url[HTTP_URL_MAX + 1];
-    CopySetting(gSettings.OnlineCatalogPath, catalogue);
+    CopySettingPath(gSettings.OnlineCatalogPath, catalogue);
     const int local = GetFileTimeMinutes(catalogue);
     GoOnline(page);
     if (!ServerUrl("/foto/raridavezazezud.fotos", "", url, sizeof(url)) || CheckRemoteFileTime(url, local) < 1) {
@@ -512,7 +488,7 @@ INT_PTR Notify(HWND page, const NMHDR* header)
         SaveSettings();
         AppSleep(25);
         char catalogue[MAX_PATH];
-        CopySetting(gSettings.OnlineCatalogPath, catalogue);
+        CopySettingPath(gSettings.OnlineCatalogPath, catalogue);
         gOnlinePage.lastPO = (DWORD)GetFileTimeMinutes(catalogue);
         SaveOnlineMarks(gOnlinePage.lastPO);
         SetWindowLongPtrA(page, DWLP_MSGRESULT, PSNRET_NOERROR);

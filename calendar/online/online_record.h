@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #define ONLINE_RECORD_SIZE 48
 #define ONLINE_ID_SIZE 40
@@ -41,3 +42,8 @@ bool LooksLikeJpeg(const uint8_t* data, int64_t size);
 int CountOnlineRecords();
 // Reads record index; 0 for a negative or past-the-end index or a failed read.
 int ReadOnlineRecord(OnlineCatalogRecord* record, int index);
+// Every record at once (none when the file is missing or cannot be read whole).
+std::vector<OnlineCatalogRecord> ReadOnlineRecords();
+// One of gSettings' paths (MAX_PATH characters) copied under the settings lock:
+// the options sheet's reload blanks and refills them.
+void CopySettingPath(const char* setting, char* out);

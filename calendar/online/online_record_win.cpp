@@ -1,10 +1,11 @@
-// The catalogue file's records, read one at a time: the file is opened for
-// each read and shared for reading, writing and deleting, so that a rewrite
-// of the catalogue is never held up.
+// The catalogue file's records, read one at a time or all at once: the file
+// is opened for each read and shared for reading, writing and deleting, so
+// that a rewrite of the catalogue is never held up.
 #include "online/online_record.h"
 
 #include <windows.h>
 
+#include "online/catalog.h"
 #include "settings/settings.h"
 
 namespace {
@@ -12,9 +13,7 @@ namespace {
 HANDLE OpenCatalogue()
 {
     char path[MAX_PATH];
-    LockSettings();
-    lstrcpynA(path, gSettings.OnlineCatalogPath, sizeof(path));
-    UnlockSettings();
+    CopySettingPath(gSettings.OnlineCatalogPath, path);
     if (!path[0])
         return INVALID_HANDLE_VALUE;
     return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -22,6 +21,13 @@ HANDLE OpenCatalogue()
 }
 
 }  // namespace
+
+void CopySettingPath(const char* setting, char* out)
+{
+    LockSettings();
+    lstrcpynA(out, setting, MAX_PATH);
+    UnlockSettings();
+}
 
 int CountOnlineRecords()
 {
@@ -54,4 +60,24 @@ int ReadOnlineRecord(OnlineCatalogRecord* record, int index)
     }
     CloseHandle(file);
     return ok;
+}
+
+std::vector<OnlineCatalogRecord> ReadOnlineRecords()
+{
+    HANDLE file = OpenCatalogue();
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    std::vector<uint8_t> bytes;
+    LARGE_INTEGER size;
+    if (GetFileSizeEx(file, &size)) {
+        const int count = OnlineRecordCount(size.QuadPart);
+        // The server's catalogue gives at most 64,000 bytes of lines: far fewer records.
+        const int kept = count < 0x100000 ? count : 0x100000;
+        bytes.resize((size_t)kept * ONLINE_RECORD_SIZE);
+        DWORD read = 0;
+        if (!bytes.empty() && (!ReadFile(file, bytes.data(), (DWORD)bytes.size(), &read, nullptr) || read != bytes.size()))
+            bytes.clear();
+    }
+    CloseHandle(file);
+    return DecodeOnlineRecords(bytes.data(), bytes.size());
 }

@@ -38,13 +38,6 @@ bool Online()
     return gHttpSeams.connectedState(&flags) && !(flags & INTERNET_CONNECTION_OFFLINE);
 }
 
-void CopySetting(const char* setting, char* out)
-{
-    LockSettings();
-    lstrcpynA(out, setting, MAX_PATH);
-    UnlockSettings();
-}
-
 // The thumbnail worker may be reading the catalogue: a move over it that
 // meets a sharing error is tried again for up to a second.
 bool ReplaceRetrying(void*, const char* from, const char* to)
@@ -79,7 +72,7 @@ int ConvertOnlineCatalog(HWND page, const char* textPath)
     if (page)
         SetDlgItemTextA(page, 1683, GetLangText("PICSONLINE", "UPDATESTART", "Update wird heruntergeladen..."));
     char catalogue[MAX_PATH];
-    CopySetting(gSettings.OnlineCatalogPath, catalogue);
+    CopySettingPath(gSettings.OnlineCatalogPath, catalogue);
     if (!catalogue[0] || !textPath)
         return 0;
     return ConvertOnlineCatalogIn(CatalogueFileOps(), textPath, catalogue);
@@ -88,7 +81,7 @@ int ConvertOnlineCatalog(HWND page, const char* textPath)
 int FetchOnlineThemes(HWND progress)
 {
     char url[HTTP_URL_MAX + 1], themes[MAX_PATH];
-    CopySetting(gSettings.OnlineThemesPath, themes);
+    CopySettingPath(gSettings.OnlineThemesPath, themes);
     if (!themes[0] || !ServerUrl(kThemesPath, "", url, sizeof(url)))
         return 0;
     return DownloadToFile(progress, url, themes, kThemesLimit);
@@ -120,7 +113,7 @@ void UpdateOnlineCatalog()
     gSettings.LastUpdatePO = (DWORD)now;
     SaveUpdateStamps();
     char catalogue[MAX_PATH], url[HTTP_URL_MAX + 1];
-    CopySetting(gSettings.OnlineCatalogPath, catalogue);
+    CopySettingPath(gSettings.OnlineCatalogPath, catalogue);
     if (!ServerUrl(kCataloguePath, "", url, sizeof(url)) || CheckRemoteFileTime(url, GetFileTimeMinutes(catalogue)) <= 0)
         return;
     AppSleep(100);

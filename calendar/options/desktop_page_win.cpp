@@ -73,15 +73,6 @@ ClockValues ClockFromSettings()
     return v;
 }
 
-int ScreenDpi()
-{
-    HDC screen = GetDC(nullptr);
-    int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen)
-        ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : 96;
-}
-
 void ShowPreview(HWND page)
 {
     char name[16];
@@ -189,27 +180,6 @@ void StepLayout(HWND page, bool next)
     ShowPreview(page);
     RefreshEnabling(page);
     MarkPageChanged(page);
-}
-
-// Runs the font chooser on `font` with the given sizes; a cancel gives the
-// height, weight, italic and face back.
-bool ChooseFontFor(HWND page, LOGFONTA* font, int minPoints, int maxPoints)
-{
-    LOGFONTA before = *font;
-    CHOOSEFONTA request = {};
-    request.lStructSize = sizeof(request);
-    request.hwndOwner = page;
-    request.lpLogFont = font;
-    request.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE;
-    request.nSizeMin = minPoints;
-    request.nSizeMax = maxPoints;
-    if (AppChooseFont(&request))
-        return true;
-    font->lfHeight = before.lfHeight;
-    font->lfWeight = before.lfWeight;
-    font->lfItalic = before.lfItalic;
-    lstrcpynA(font->lfFaceName, before.lfFaceName, LF_FACESIZE);
-    return false;
 }
 
 void ChooseCalendarFont(HWND page)

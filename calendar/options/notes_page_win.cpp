@@ -77,23 +77,8 @@ void BrowseNotesFolder(HWND page)
 void ChooseNoteFont(HWND page)
 {
     LoadNoteFont();
-    LOGFONTA before = gSettings.noteFont;
-    CHOOSEFONTA request = {};
-    request.lStructSize = sizeof(request);
-    request.hwndOwner = page;
-    request.lpLogFont = &gSettings.noteFont;
-    request.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE;
-    request.nSizeMin = 6;
-    request.nSizeMax = 18;
-    if (AppChooseFont(&request)) {
+    if (ChooseFontFor(page, &gSettings.noteFont, 6, 18))
         MarkPageChanged(page);
-        return;
-    }
-    LOGFONTA& font = gSettings.noteFont;
-    font.lfHeight = before.lfHeight;
-    font.lfWeight = before.lfWeight;
-    font.lfItalic = before.lfItalic;
-    lstrcpynA(font.lfFaceName, before.lfFaceName, LF_FACESIZE);
 }
 
 void OnApply(HWND page)

@@ -19,3 +19,8 @@ INT_PTR NotifyResult(HWND page, LRESULT result);
 void SetPageText(HWND page, int id, const char* section, const char* key, const char* def);
 // Trackbar set-up: range, page size, position and ticks every `tick` between the ends.
 void SetUpTrackbar(HWND trackbar, int minimum, int maximum, int pageSize, int position, int tick);
+// The screen's dots per inch, 96 when it cannot be read.
+int ScreenDpi();
+// The font chooser on `font` with the given point sizes; a cancel gives the
+// height, weight, italic and face back. True when a font was chosen.
+bool ChooseFontFor(HWND page, LOGFONTA* font, int minPoints, int maxPoints);

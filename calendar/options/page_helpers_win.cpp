@@ -73,3 +73,31 @@ void SetUpTrackbar(HWND trackbar, int minimum, int maximum, int pageSize, int po
         SendMessageA(trackbar, TBM_SETTIC, 0, t);
     SendMessageA(trackbar, TBM_SETPOS, TRUE, position);
 }
+
+int ScreenDpi()
+{
+    HDC screen = GetDC(nullptr);
+    int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+bool ChooseFontFor(HWND page, LOGFONTA* font, int minPoints, int maxPoints)
+{
+    LOGFONTA before = *font;
+    CHOOSEFONTA request = {};
+    request.lStructSize = sizeof(request);
+    request.hwndOwner = page;
+    request.lpLogFont = font;
+    request.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE;
+    request.nSizeMin = minPoints;
+    request.nSizeMax = maxPoints;
+    if (AppChooseFont(&request))
+        return true;
+    font->lfHeight = before.lfHeight;
+    font->lfWeight = before.lfWeight;
+    font->lfItalic = before.lfItalic;
+    lstrcpynA(font->lfFaceName, before.lfFaceName, LF_FACESIZE);
+    return false;
+}

@@ -118,21 +118,10 @@ void OnCalendarClicked(HWND page)
 void ChooseSaverFont(HWND page)
 {
     // Only heights both programs take back when they read the key.
-    HDC screen = GetDC(nullptr);
-    int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen)
-        ReleaseDC(nullptr, screen);
     int low = 12, high = 96;
-    FontSizeLimits(12, 96, SAVER_LOWEST_FONT_HEIGHT, -11, dpi, &low, &high);
+    FontSizeLimits(12, 96, SAVER_LOWEST_FONT_HEIGHT, -11, ScreenDpi(), &low, &high);
     LOGFONTA font = gSaverSettings.font;
-    CHOOSEFONTA request = {};
-    request.lStructSize = sizeof(request);
-    request.hwndOwner = page;
-    request.lpLogFont = &font;
-    request.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE;
-    request.nSizeMin = low;
-    request.nSizeMax = high;
-    if (!AppChooseFont(&request))
+    if (!ChooseFontFor(page, &font, low, high))
         return;
     gSaverSettings.font = font;
     MarkPageChanged(page);
