@@ -73,6 +73,12 @@ int ConvertOnlineCatalogIn(const PictureFileOps* ops, const char* textPath, cons
         return 0;
     std::vector<uint8_t> records;
     ParseOnlineCatalog(text.data(), text.size(), &records);
+    // A text without one catalogue line (an error page sent with 200) is no
+    // catalogue: the old one stays. Only an empty text empties it.
+    const bool blank = std::all_of(text.begin(), text.end(),
+                                   [](uint8_t c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; });
+    if (records.empty() && !blank)
+        return 0;
 
     char work[PICTURE_PATH_SIZE];
     if (!PictureWorkPath(catalogue, ONLINE_CATALOG_WORK_NAME, work))

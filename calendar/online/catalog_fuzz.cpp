@@ -45,13 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int result = ConvertOnlineCatalogIn(&files.ops, text, catalogue);
     Check(files.handles.empty());
     Check(files.files.count("C:\\data\\" ONLINE_CATALOG_WORK_NAME) == 0);
-    if (result) {
-        std::vector<uint8_t> expected;
-        ParseOnlineCatalog(data, size < ONLINE_CATALOG_TEXT_MAX ? size : ONLINE_CATALOG_TEXT_MAX, &expected);
+    std::vector<uint8_t> expected;
+    ParseOnlineCatalog(data, size < ONLINE_CATALOG_TEXT_MAX ? size : ONLINE_CATALOG_TEXT_MAX, &expected);
+    if (result)
         Check(files.files[catalogue] == expected);
-    } else {
-        Check(failAt != 0 && files.files[catalogue] == old);
-    }
+    else  // a failed step, or a text without one catalogue line
+        Check((failAt != 0 || expected.empty()) && files.files[catalogue] == old);
     FreeMemoryPictureFiles(&files);
     return 0;
 }

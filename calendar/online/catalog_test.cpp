@@ -136,8 +136,18 @@ TEST_F(CatalogFile, WritesTheRecordsOfTheText)
     PutText("");
     EXPECT_EQ(1, ConvertOnlineCatalogIn(&files_.ops, kText, kCatalogue));
     EXPECT_TRUE(files_.files[kCatalogue].empty());
-    files_.files.erase(kText);
+    files_.files[kCatalogue] = {9};
+    PutText("\r\n");
+    EXPECT_EQ(1, ConvertOnlineCatalogIn(&files_.ops, kText, kCatalogue));
+    EXPECT_TRUE(files_.files[kCatalogue].empty());
+    // A missing text, or one without a single catalogue line (an error page
+    // the server sent with 200), changes nothing.
     files_.files[kCatalogue] = {1, 2, 3};
+    PutText("<html><body>Wartung</body></html>\n");
+    EXPECT_EQ(0, ConvertOnlineCatalogIn(&files_.ops, kText, kCatalogue));
+    EXPECT_EQ((std::vector<uint8_t>{1, 2, 3}), files_.files[kCatalogue]);
+    EXPECT_EQ(0u, files_.files.count(kWork));
+    files_.files.erase(kText);
     EXPECT_EQ(0, ConvertOnlineCatalogIn(&files_.ops, kText, kCatalogue));
     EXPECT_EQ((std::vector<uint8_t>{1, 2, 3}), files_.files[kCatalogue]);
 }

@@ -41,9 +41,11 @@ bool EndsWithJpg(const char* name)
 void DeleteDataFolderThumbnails()
 {
     char path[MAX_PATH];
-    snprintf(path, sizeof(path), "%sbilder.temp", gSettings.DataFolder);
-    DeleteFileA(path);
-    snprintf(path, sizeof(path), "%s*.jpg", gSettings.DataFolder);
+    // A cut path would name another file.
+    if (snprintf(path, sizeof(path), "%sbilder.temp", gSettings.DataFolder) < (int)sizeof(path))
+        DeleteFileA(path);
+    if (snprintf(path, sizeof(path), "%s*.jpg", gSettings.DataFolder) >= (int)sizeof(path))
+        return;
     WIN32_FIND_DATAA found;
     HANDLE find = FindFirstFileA(path, &found);
     if (find == INVALID_HANDLE_VALUE)
