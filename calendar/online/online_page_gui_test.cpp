@@ -585,6 +585,7 @@ TEST_F(OnlinePage, LooksRightOnScreen)
     Pump();
     ASSERT_TRUE(vt::TakeScreenshot(vt::BuildPath("screenshots/online_preview.png"), &shot));
     SendMessageA(gOnlinePage.preview, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(nullptr, gOnlinePage.preview) << "the closed preview's handle stayed";
     ASSERT_TRUE(vt::WriteFileBytes(data_ + "onlinefotos.dat", {}));
     Click(IDC_ONLINE_FIRST);
     SetDlgItemTextA(page_, IDC_ONLINE_STATUS,

@@ -4,6 +4,7 @@
 #include "online/online.h"
 
 #include "base/app.h"
+#include "online/online_page.h"
 #include "online/online_page_res.h"
 #include "text/text.h"
 #include "wallpaper/wallpaper.h"
@@ -76,6 +77,9 @@ INT_PTR CALLBACK OnlinePreviewDialogProc(HWND dialog, UINT message, WPARAM wPara
         }
         break;
     case WM_DESTROY:
+        // The page must not keep a handle that a later window may get.
+        if (gOnlinePage.preview == dialog)
+            gOnlinePage.preview = nullptr;
         if (PreviewState* state = State(dialog)) {
             SendDlgItemMessageA(dialog, IDC_ONLINE_PICTURE, STM_SETIMAGE, IMAGE_BITMAP, 0);
             if (state->bitmap)
