@@ -44,6 +44,9 @@ INT_PTR CALLBACK ProxyPasswordDialogProc(HWND dialog, UINT message, WPARAM wPara
 // Proxy credentials in memory, set only by the dialog.
 extern char gProxyUser[256];
 extern char gProxyPassword[256];
+// Both credentials copied whole: the thumbnail worker reads them while a
+// dialog on another thread may be writing them.
+void CopyProxyCredentials(char user[256], char password[256]);
 
 #define HTTP_USER_AGENT "KV840 V3.3.0.2706"
 #define HTTP_CHECK_USER_AGENT "-"

@@ -96,8 +96,11 @@ int RunHttpRequest(HttpSession* session, const char* path, DWORD flags, int64_t 
     const HttpTransport* t = session->transport;
     void* request = nullptr;
     for (int round = 0;; ++round) {
-        if (gProxyUser[0])
-            t->setProxyCredentials(session->connection, gProxyUser, gProxyPassword);
+        char user[256], password[256];
+        CopyProxyCredentials(user, password);
+        if (user[0])
+            t->setProxyCredentials(session->connection, user, password);
+        SecureZeroMemory(password, sizeof(password));
         request = t->openRequest(session->connection, path, flags, &gHttpSeams.timeouts);
         if (!request)
             return 0;
