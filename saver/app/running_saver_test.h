@@ -146,14 +146,18 @@ protected:
         desktop_ += "x";
     }
 
-    // saverctltool in the saver's desktop; its report once it is done.
+    // saverctltool in the saver's desktop; its report once it is done. On a
+    // loaded machine a start through the desktop's explorer has been seen to
+    // come to nothing (no report in 30 s, rarely): it is started once more.
     std::string Ctl(const std::vector<std::string>& args)
     {
-        DeleteFileA(ctlOut_.c_str());
-        SetEnvironmentVariableA("SAVERCTL_OUT", ctlOut_.c_str());
-        display_->StartProgram(desktop_, ctl_, args);
         std::string out;
-        vt::WaitFor([&] { out = vt::ReadText(ctlOut_); return out.find('\n') != std::string::npos; }, 30000);
+        for (int start = 0; start < 2 && out.find('\n') == std::string::npos; ++start) {
+            DeleteFileA(ctlOut_.c_str());
+            SetEnvironmentVariableA("SAVERCTL_OUT", ctlOut_.c_str());
+            display_->StartProgram(desktop_, ctl_, args);
+            vt::WaitFor([&] { out = vt::ReadText(ctlOut_); return out.find('\n') != std::string::npos; }, 30000);
+        }
         return out;
     }
 
